@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/host.h"
+#include "run/track_list.h"
+
+// Converts every track's samples through its sample table into the image,
+// with a progress line per track.
+void convert_tracks(platform::host& sys, run_state& run);

@@ -1,0 +1,152 @@
+#include "image/image_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include "image/screen_codes.h"
+#include "platform/number_text.h"
+
+namespace {
+
+// Single-precision results made into an int; far out-of-range values are
+// clamped (still outside 0 to 255) so that the conversion stays defined.
+int rounded_int(float value) {
+  constexpr float limit = 1e9f;
+  if (std::isnan(value)) return -1;
+  return static_cast<int>(std::nearbyint(std::clamp(value, -limit, limit)));
+}
+
+// The leading decimal digits of a text as a number, 0 when there are none.
+float numeric_value(const std::string& text) {
+  float value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') break;
+    value = 10.0f * value + static_cast<float>(c - '0');
+  }
+  return value;
+}
+
+float stored_form_code(float bit_depth, const std::string& format_choice) {
+  if (bit_depth == 4.0f) return 2.0f;  // 4-bit storage ignores the format
+  if (format_choice == "3") return 15.0f;
+  const float mixed = (format_choice == "4" || format_choice == "5") ? 4.0f : 0.0f;
+  return 1.0f + 4.0f * numeric_value(format_choice) + mixed;
+}
+
+template <size_t size>
+void put_text(std::array<uint8_t, size>& bytes, size_t offset, std::string_view text) {
+  std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+template <size_t size, size_t part_size>
+void put_bytes(std::array<uint8_t, size>& bytes, size_t offset,
+               const std::array<uint8_t, part_size>& part) {
+  std::copy(part.begin(), part.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+}  // namespace
+
+std::optional<uint8_t> byte_form(long double value) {
+  const long double rounded = std::nearbyint(value);
+  if (!(rounded >= 0 && rounded <= 255)) return std::nullopt;
+  return static_cast<uint8_t>(rounded);
+}
+
+std::optional<std::array<uint8_t, 3>> split_24bit(int32_t x) {
+  const long double high = std::floor(static_cast<long double>(x) / 65536.0L);
+  const float x_single = static_cast<float>(x);
+  const float high_single = static_cast<float>(high);
+  const float middle = std::floor((x_single - 65536.0f * high_single) / 256.0f);
+  const float low = x_single - 65536.0f * high_single - 256.0f * middle;
+  const auto high_byte = byte_form(high);
+  const auto middle_byte = byte_form(middle);
+  const auto low_byte = byte_form(low);
+  if (!high_byte || !middle_byte || !low_byte) return std::nullopt;
+  return std::array<uint8_t, 3>{*high_byte, *middle_byte, *low_byte};
+}
+
+entry_bytes magic_entry() {
+  entry_bytes entry{};
+  put_text(entry, 0, "ZELTORIN03REUFS");
+  entry[15] = 15;
+  return entry;
+}
+
+entry_bytes reserved_entry() {
+  entry_bytes entry{};
+  put_text(entry, 0, "reserved entry  ");
+  return entry;
+}
+
+entry_bytes trackinfos_entry() {
+  entry_bytes entry{};
+  put_text(entry, 0, "TRACKINFOS");
+  put_bytes(entry, 10, split_24bit(first_record_offset).value());
+  put_bytes(entry, 13, split_24bit(max_tracks * record_size).value());
+  return entry;
+}
+
+std::optional<entry_bytes> track_entry(int number, int32_t start_offset, int32_t stored_size) {
+  const auto start = split_24bit(start_offset);
+  const auto length = split_24bit(stored_size);
+  if (!start || !length) return std::nullopt;
+  entry_bytes entry{};
+  put_text(entry, 0, "TRACK ");
+  put_text(entry, 6, platform::two_digits(static_cast<float>(number)));
+  put_text(entry, 8, "  ");
+  put_bytes(entry, 10, *start);
+  put_bytes(entry, 13, *length);
+  return entry;
+}
+
+int mode_byte(float video_standard, float channels, float bit_depth,
+              const std::string& format_choice) {
+  const float code = stored_form_code(bit_depth, format_choice);
+  return rounded_int(128.0f * video_standard + 64.0f * (channels - 1.0f) + code);
+}
+
+int rate_code(float sample_rate) {
+  const float thousands = std::floor(sample_rate / 1000.0f);
+  const float hundreds = std::floor((sample_rate - 1000.0f * thousands) / 100.0f);
+  return rounded_int(16.0f * thousands + hundreds);
+}
+
+std::optional<record_bytes> track_info(const track& t, float video_standard) {
+  const auto mode = byte_form(mode_byte(video_standard, t.channels, t.bit_depth, t.format_choice));
+  const auto rate = byte_form(rate_code(t.sample_rate));
+  if (!mode || !rate) return std::nullopt;
+  record_bytes record{};
+  put_text(record, 0, to_screen_codes(t.title, title_width));
+  record[29] = *mode;
+  record[30] = t.bit_depth == 4.0f ? 4 : 8;
+  record[31] = *rate;
+  return record;
+}
+
+header_block header_bytes(const track_list& tracks) {
+  header_block header{};
+  put_bytes(header, 0, magic_entry());
+  for (int slot = 1; slot <= max_tracks; ++slot) {
+    put_bytes(header, static_cast<size_t>(track_entry_offset(slot)), reserved_entry());
+  }
+  const int count = std::clamp(tracks.count(), 0, max_tracks);
+  // 64 bits, so that odd sizes cannot wrap the sum into a valid-looking offset.
+  int64_t start = data_start;
+  for (int number = 1; number <= count; ++number) {
+    const track& t = tracks[number];
+    if (start >= std::numeric_limits<int32_t>::min() &&
+        start <= std::numeric_limits<int32_t>::max()) {
+      if (const auto entry = track_entry(number, static_cast<int32_t>(start), t.stored_size)) {
+        put_bytes(header, static_cast<size_t>(track_entry_offset(number)), *entry);
+      }
+    }
+    if (const auto record = track_info(t, tracks.video_standard)) {
+      put_bytes(header, static_cast<size_t>(track_info_offset(number)), *record);
+    }
+    start += t.reserved_size;
+  }
+  put_bytes(header, static_cast<size_t>(trackinfos_entry_offset), trackinfos_entry());
+  return header;
+}

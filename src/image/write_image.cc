@@ -1,0 +1,3 @@
+#include "image/write_image.h"
+
+void write_image(platform::host&, run_state&) {}

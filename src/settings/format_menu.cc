@@ -1,0 +1,3 @@
+#include "settings/format_menu.h"
+
+void format_menu(platform::host&, run_state&) {}
