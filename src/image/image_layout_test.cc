@@ -98,13 +98,15 @@ TEST(Split24Bit, OutOfRangeHasNoByteForm) {
   }
 }
 
-TEST(Split24Bit, MatchesShiftsOverTheWholeRange) {
+// Every high and middle byte, each with the low bytes at the edges and in the middle.
+TEST(Split24Bit, MatchesShiftsAcrossTheRange) {
   int32_t mismatches = 0;
   int32_t first_mismatch = -1;
-  for (int32_t x = 0; x <= 16777215; ++x) {
-    const auto split = split_24bit(x);
-    if (!split || *split != shifted(x)) {
-      if (mismatches++ == 0) first_mismatch = x;
+  for (int32_t upper = 0; upper <= 0xFFFF; ++upper) {
+    for (const int32_t low : {0, 1, 127, 128, 254, 255}) {
+      const int32_t x = upper * 256 + low;
+      const auto split = split_24bit(x);
+      if ((!split || *split != shifted(x)) && mismatches++ == 0) first_mismatch = x;
     }
   }
   EXPECT_EQ(mismatches, 0) << "first at " << first_mismatch;

@@ -1,0 +1,143 @@
+#include "platform/host.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "platform/virtual_front_end.h"
+#include "support/virtual_run.h"
+
+namespace platform {
+namespace {
+
+end_reason reason_of(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const program_exit& end) {
+    return end.reason;
+  }
+  ADD_FAILURE() << "the program did not end";
+  return end_reason::prompt_answered;
+}
+
+TEST(error_report, missing_file_shows_error_53_with_its_place_and_yes_goes_on) {
+  test_support::scratch_folder folder;
+  virtual_front_end front;
+  front.script_answers({true});
+  host sys(front, "");
+  file_handle handle = no_file;
+  EXPECT_FALSE(sys.open_for_reading(folder.argument_path("missing.wav"), handle));
+  EXPECT_EQ(handle, no_file);
+  ASSERT_EQ(front.error_boxes().size(), 1u);
+  EXPECT_EQ(front.error_boxes()[0].title, "Unhandled Error #53");
+  EXPECT_NE(front.error_boxes()[0].text.find(folder.path() + "missing.wav"), std::string::npos);
+  EXPECT_NE(front.error_boxes()[0].text.find("File not found"), std::string::npos);
+  EXPECT_NE(front.error_boxes()[0].text.find("Continue?"), std::string::npos);
+  EXPECT_FALSE(folder.exists("missing.wav"));
+}
+
+TEST(error_report, no_ends_the_program_at_once_without_the_prompt) {
+  virtual_front_end front;
+  front.script_answers({false});
+  host sys(front, "");
+  file_handle handle = no_file;
+  EXPECT_EQ(reason_of([&] { sys.open_for_reading("\\no\\such\\folder\\a.wav", handle); }),
+            end_reason::error_declined);
+  ASSERT_EQ(front.error_boxes().size(), 1u);
+  EXPECT_EQ(front.error_boxes()[0].title, "Unhandled Error #76");
+  EXPECT_FALSE(front.prompt_shown());
+}
+
+TEST(error_report, operations_on_a_file_that_is_not_open_give_error_52) {
+  virtual_front_end front;
+  front.script_answers({true, true, true});
+  host sys(front, "");
+  std::array<uint8_t, 4> buffer{1, 2, 3, 4};
+  int64_t length = -1;
+  EXPECT_FALSE(sys.read_at(no_file, 0, buffer));
+  EXPECT_FALSE(sys.write_at(7, 0, buffer));
+  EXPECT_FALSE(sys.file_length(no_file, length));
+  sys.close_file(no_file);  // left alone
+  ASSERT_EQ(front.error_boxes().size(), 3u);
+  for (const auto& box : front.error_boxes()) EXPECT_EQ(box.title, "Unhandled Error #52");
+  EXPECT_EQ(length, -1);
+}
+
+TEST(files, read_past_the_end_fills_zeros_and_update_never_shortens) {
+  test_support::scratch_folder folder;
+  folder.write_file("f.bin", {1, 2, 3, 4, 5, 6});
+  virtual_front_end front;
+  host sys(front, "");
+  file_handle handle = no_file;
+  ASSERT_TRUE(sys.open_for_update(folder.argument_path("f.bin"), handle));
+  std::array<uint8_t, 5> buffer{9, 9, 9, 9, 9};
+  ASSERT_TRUE(sys.read_at(handle, 3, buffer));
+  EXPECT_EQ(buffer, (std::array<uint8_t, 5>{4, 5, 6, 0, 0}));
+  ASSERT_TRUE(sys.read_at(handle, 100, buffer));
+  EXPECT_EQ(buffer, (std::array<uint8_t, 5>{}));
+  const std::array<uint8_t, 2> bytes{7, 8};
+  ASSERT_TRUE(sys.write_at(handle, 1, bytes));
+  ASSERT_TRUE(sys.write_at(handle, 8, bytes));
+  int64_t length = 0;
+  ASSERT_TRUE(sys.file_length(handle, length));
+  EXPECT_EQ(length, 10);
+  sys.close_file(handle);
+  EXPECT_EQ(folder.read_file("f.bin"), (std::vector<uint8_t>{1, 7, 8, 4, 5, 6, 0, 0, 7, 8}));
+}
+
+TEST(files, write_to_a_file_opened_for_reading_gives_error_75) {
+  test_support::scratch_folder folder;
+  folder.write_file("in.wav", {1, 2});
+  virtual_front_end front;
+  front.script_answers({true});
+  host sys(front, "");
+  file_handle handle = no_file;
+  ASSERT_TRUE(sys.open_for_reading(folder.argument_path("in.wav"), handle));
+  const std::array<uint8_t, 1> byte{0};
+  EXPECT_FALSE(sys.write_at(handle, 0, byte));
+  ASSERT_EQ(front.error_boxes().size(), 1u);
+  EXPECT_EQ(front.error_boxes()[0].title, "Unhandled Error #75");
+  EXPECT_EQ(folder.read_file("in.wav"), (std::vector<uint8_t>{1, 2}));
+}
+
+TEST(end_program, shows_the_prompt_on_row_25_and_waits_for_a_new_key) {
+  virtual_front_end front;
+  front.type_ahead("x");  // typed while the run was busy: discarded
+  front.script_keys({"y"});
+  host sys(front, "");
+  sys.print_line({"text"});
+  EXPECT_EQ(reason_of([&] { sys.end_program(); }), end_reason::prompt_answered);
+  EXPECT_TRUE(front.prompt_shown());
+  EXPECT_FALSE(front.ran_out_of_input());
+  EXPECT_EQ(front.final_screen().row_text(25), "Press any key to continue");
+  EXPECT_EQ(front.final_screen().row_text(1), "text");
+}
+
+TEST(end_program, a_key_typed_while_busy_does_not_answer_the_prompt) {
+  virtual_front_end front;
+  front.type_ahead("x");
+  host sys(front, "");
+  EXPECT_EQ(reason_of([&] { sys.end_program(); }), end_reason::window_closed);
+  EXPECT_TRUE(front.ran_out_of_input());
+}
+
+TEST(window, closing_ends_the_program_before_the_next_step) {
+  virtual_front_end front;
+  front.close_when([](const text_screen& screen) { return screen.row_text(1) == "one"; });
+  host sys(front, "");
+  sys.print_line({"one"});
+  EXPECT_EQ(reason_of([&] { sys.print_line({"two"}); }), end_reason::window_closed);
+  EXPECT_FALSE(front.prompt_shown());
+}
+
+TEST(poll_key, never_waits_and_returns_keys_in_the_order_typed) {
+  virtual_front_end front;
+  front.type_ahead("1");
+  front.type_ahead(key_down);
+  host sys(front, "");
+  EXPECT_EQ(sys.poll_key(), "1");
+  EXPECT_EQ(sys.poll_key(), key_down);
+}
+
+}  // namespace
+}  // namespace platform

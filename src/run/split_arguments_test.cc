@@ -1,0 +1,132 @@
+#include "run/split_arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/virtual_run.h"
+
+namespace {
+
+std::string padded(const std::string& title) { return title + std::string(29 - title.size(), ' '); }
+
+struct split_case {
+  const char* text;
+  const char* source_directory;
+  const char* base_name;
+  const char* extension;
+  const char* title;
+};
+
+class split_examples : public testing::TestWithParam<split_case> {};
+
+TEST_P(split_examples, gives_directory_name_extension_and_title) {
+  track_list tracks;
+  ASSERT_TRUE(split_argument_text(GetParam().text, tracks));
+  EXPECT_EQ(tracks.count(), 1);
+  EXPECT_EQ(tracks.source_directory, GetParam().source_directory);
+  EXPECT_EQ(tracks[1].base_name, GetParam().base_name);
+  EXPECT_EQ(tracks[1].extension, GetParam().extension);
+  EXPECT_EQ(tracks[1].title, padded(GetParam().title));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, split_examples,
+    testing::Values(
+        split_case{"C:\\Samples\\01 Intro.wav", "C:\\Samples\\", "01 Intro", ".wav", "Intro"},
+        split_case{"C:\\Samples\\Loop.Part2.wav", "C:\\Samples\\", "Loop", ".Part2.wav", "Loop"},
+        split_case{"C:\\My.Dir\\beat.wav", "C:\\", "My", ".Dir\\beat.wav", "My"},
+        split_case{"C:\\My Music\\a.wav", "C:\\My Music\\", "a", ".wav", "a"},
+        split_case{"C:\\x\\1 Intro.wav", "C:\\x\\", "1 Intro", ".wav", "1 Intro"},
+        split_case{"C:\\x\\01Intro.wav", "C:\\x\\", "01Intro", ".wav", "01Intro"},
+        split_case{"C:\\x\\01 .wav", "C:\\x\\", "01 ", ".wav", ""},
+        split_case{"C:\\x\\.wav", "C:\\x\\", "", ".wav", ""},
+        split_case{"C:\\x\\SONG.WAV", "C:\\x\\", "SONG", ".WAV", "SONG"},
+        split_case{"C:\\x\\a.wav ", "C:\\x\\", "a", ".wav", "a"}));
+
+TEST(split_arguments, long_name_keeps_its_base_name_and_cuts_the_title) {
+  const std::string name(40, 'n');
+  track_list tracks;
+  ASSERT_TRUE(split_argument_text("C:\\x\\" + name + ".wav", tracks));
+  EXPECT_EQ(tracks[1].base_name, name);
+  EXPECT_EQ(tracks[1].title, std::string(29, 'n'));
+}
+
+TEST(split_arguments, later_paths_count_from_their_last_backslash_before_the_dot) {
+  track_list tracks;
+  ASSERT_TRUE(split_argument_text("C:\\one\\a.wav D:\\two\\b.wav", tracks));
+  ASSERT_EQ(tracks.count(), 2);
+  EXPECT_EQ(tracks.source_directory, "C:\\one\\");
+  EXPECT_EQ(tracks[1].extension, ".wav");
+  EXPECT_EQ(tracks[2].base_name, "b");
+  EXPECT_EQ(tracks[2].extension, ".wav");
+}
+
+TEST(split_arguments, a_blank_after_the_dot_makes_two_entries) {
+  track_list tracks;
+  ASSERT_TRUE(split_argument_text("C:\\x\\a.b c\\d.wav", tracks));
+  ASSERT_EQ(tracks.count(), 2);
+  EXPECT_EQ(tracks[1].extension, ".b");
+  EXPECT_EQ(tracks[2].base_name, "d");
+  EXPECT_EQ(tracks[2].extension, ".wav");
+}
+
+TEST(split_arguments, a_name_without_a_dot_before_a_drive_path_ends_at_its_last_character) {
+  track_list tracks;
+  ASSERT_TRUE(split_argument_text("C:\\x\\name D:\\y\\b.wav", tracks));
+  ASSERT_EQ(tracks.count(), 2);
+  EXPECT_EQ(tracks[1].base_name, "nam");
+  EXPECT_EQ(tracks[1].extension, "e");
+  EXPECT_EQ(tracks[2].base_name, "b");
+}
+
+TEST(split_arguments, takes_fourteen_paths_and_ignores_the_rest) {
+  std::string text;
+  for (int i = 1; i <= 15; ++i) text += (i > 1 ? " " : "") + std::string("C:\\d\\t") + std::to_string(i) + ".wav";
+  track_list tracks;
+  ASSERT_TRUE(split_argument_text(text, tracks));
+  EXPECT_EQ(tracks.count(), 14);
+  EXPECT_EQ(tracks[14].base_name, "t14");
+  EXPECT_EQ(tracks[15].channels, 0.0f);
+  EXPECT_TRUE(tracks[15].base_name.empty());
+}
+
+TEST(split_arguments, entries_before_an_unfinished_one_are_kept) {
+  struct unfinished {
+    const char* text;
+    int count;
+  };
+  for (const unfinished& c : {unfinished{"C:\\x\\a.wav C:\\x\\noext", 1},
+                              unfinished{"C:\\x\\a.wav C:\\x\\b.", 1},
+                              unfinished{"C:\\x\\a.wav  ", 1},
+                              unfinished{"C:\\x\\a.wav b.wav", 2},  // "\" found in the entry before
+                              unfinished{"a.wav", 0}, unfinished{"noext", 0}}) {
+    track_list tracks;
+    EXPECT_EQ(split_argument_text(c.text, tracks), c.count > 0) << c.text;
+    EXPECT_EQ(tracks.count(), c.count) << c.text;
+  }
+}
+
+TEST(split_arguments, empty_argument_text_shows_banner_hint_and_prompt) {
+  platform::virtual_front_end front;
+  front.script_keys({"x"});
+  const auto outcome = test_support::run_converter_with(front, "");
+  EXPECT_EQ(outcome.reason, platform::end_reason::prompt_answered);
+  const auto rows = outcome.rows();
+  EXPECT_EQ(rows[0], "             ZELTORIN v03 Pimbrask");
+  EXPECT_EQ(rows[1], "-+" + std::string(74, '-') + "+-");
+  EXPECT_EQ(rows[2], "Bitte die zu konvertierende(n) wav-Datei(en)");
+  EXPECT_EQ(rows[3], "auf die ZELTORIN_v03_Pimbrask.exe per Drag & Drop ziehen !");
+  for (int row = 5; row <= 24; ++row) EXPECT_EQ(rows[static_cast<size_t>(row - 1)], "");
+  EXPECT_EQ(rows[24], "Press any key to continue");
+}
+
+TEST(split_arguments, text_without_a_usable_entry_shows_the_hint) {
+  platform::virtual_front_end front;
+  front.script_keys({"x"});
+  const auto outcome = test_support::run_converter_with(front, "justaword");
+  EXPECT_EQ(outcome.row(3), "Bitte die zu konvertierende(n) wav-Datei(en)");
+  EXPECT_EQ(outcome.row(25), "Press any key to continue");
+}
+
+}  // namespace
