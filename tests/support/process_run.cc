@@ -1,0 +1,111 @@
+#include "support/process_run.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+
+namespace test_support {
+namespace {
+
+[[noreturn]] void run_child(const std::vector<std::string>& arguments,
+                            const process_options& options, int in, int out, int err) {
+  dup2(in, STDIN_FILENO);
+  dup2(out, STDOUT_FILENO);
+  dup2(err, STDERR_FILENO);
+  if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) _exit(126);
+  if (options.file_size_limit >= 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                       static_cast<rlim_t>(options.file_size_limit)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (options.as_nobody) {
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
+        setuid(nobody->pw_uid) != 0) {
+      _exit(125);
+    }
+  }
+  std::vector<char*> argv;
+  const std::string program = ZELTORIN_BINARY;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+}  // namespace
+
+std::vector<std::string> process_result::rows() const {
+  std::vector<std::string> lines;
+  std::istringstream stream(out);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+process_result run_program_binary(const std::vector<std::string>& arguments,
+                                  const std::string& input, const process_options& options) {
+  int in[2], out[2], err[2];
+  if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) std::abort();
+  const pid_t child = fork();
+  if (child == 0) run_child(arguments, options, in[0], out[1], err[1]);
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+
+  signal(SIGPIPE, SIG_IGN);
+  size_t written = 0;
+  while (written < input.size()) {
+    const ssize_t put = write(in[1], input.data() + written, input.size() - written);
+    if (put <= 0) break;
+    written += static_cast<size_t>(put);
+  }
+  if (!options.keep_input_open) close(in[1]);
+
+  process_result result;
+  const auto start = std::chrono::steady_clock::now();
+  bool terminated = false;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  int open_streams = 2;
+  while (open_streams > 0) {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start)
+                             .count();
+    if (!terminated && options.terminate_after_ms >= 0 && elapsed >= options.terminate_after_ms) {
+      kill(child, SIGTERM);
+      terminated = true;
+    }
+    if (elapsed > options.timeout_seconds * 1000L) kill(child, SIGKILL);
+    if (poll(fds, 2, 20) <= 0) continue;
+    for (pollfd& fd : fds) {
+      if (fd.fd < 0 || !(fd.revents & (POLLIN | POLLHUP))) continue;
+      char buffer[4096];
+      const ssize_t got = read(fd.fd, buffer, sizeof buffer);
+      if (got <= 0) {
+        close(fd.fd);
+        fd.fd = -1;
+        --open_streams;
+      } else {
+        (fd.fd == out[0] ? result.out : result.err).append(buffer, static_cast<size_t>(got));
+      }
+    }
+  }
+  if (options.keep_input_open) close(in[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+}  // namespace test_support
