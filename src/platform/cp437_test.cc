@@ -23,32 +23,21 @@ TEST_P(cp437_glyph_cases, shows_the_glyph_and_its_look_alike) {
   EXPECT_EQ(cp437_ascii(expected.byte), expected.ascii);
 }
 
-INSTANTIATE_TEST_SUITE_P(bytes, cp437_glyph_cases,
-                         testing::Values(glyph_case{0x00, U' ', ' '},
-                                         glyph_case{0x01, U'\u263A', 'o'},
-                                         glyph_case{0x07, U'\u2022', '*'},
-                                         glyph_case{0x08, U'\u25D8', '#'},
-                                         glyph_case{0x0A, U'\u25D9', '#'},
-                                         glyph_case{0x0D, U'\u266A', 'd'},
-                                         glyph_case{0x1B, U'\u2190', '<'},
-                                         glyph_case{0x1F, U'\u25BC', 'v'},
-                                         glyph_case{0x20, U' ', ' '},
-                                         glyph_case{'A', U'A', 'A'},
-                                         glyph_case{'~', U'~', '~'},
-                                         glyph_case{0x7F, U'\u2302', '^'},
-                                         glyph_case{0x80, U'\u00C7', 'C'},
-                                         glyph_case{0x84, U'\u00E4', 'a'},
-                                         glyph_case{0x9B, U'\u00A2', 'c'},
-                                         glyph_case{0x9F, U'\u0192', 'f'},
-                                         glyph_case{0xB0, U'\u2591', '#'},
-                                         glyph_case{0xB3, U'\u2502', '|'},
-                                         glyph_case{0xC4, U'\u2500', '-'},
-                                         glyph_case{0xC9, U'\u2554', '+'},
-                                         glyph_case{0xCD, U'\u2550', '='},
-                                         glyph_case{0xDB, U'\u2588', '#'},
-                                         glyph_case{0xE1, U'\u00DF', 'B'},
-                                         glyph_case{0xFE, U'\u25A0', '#'},
-                                         glyph_case{0xFF, U' ', ' '}));
+INSTANTIATE_TEST_SUITE_P(
+    bytes, cp437_glyph_cases,
+    testing::Values(glyph_case{0x00, U' ', ' '}, glyph_case{0x01, U'\u263A', 'o'},
+                    glyph_case{0x07, U'\u2022', '*'}, glyph_case{0x08, U'\u25D8', '#'},
+                    glyph_case{0x0A, U'\u25D9', '#'}, glyph_case{0x0D, U'\u266A', 'd'},
+                    glyph_case{0x1B, U'\u2190', '<'}, glyph_case{0x1F, U'\u25BC', 'v'},
+                    glyph_case{0x20, U' ', ' '}, glyph_case{'A', U'A', 'A'},
+                    glyph_case{'~', U'~', '~'}, glyph_case{0x7F, U'\u2302', '^'},
+                    glyph_case{0x80, U'\u00C7', 'C'}, glyph_case{0x84, U'\u00E4', 'a'},
+                    glyph_case{0x9B, U'\u00A2', 'c'}, glyph_case{0x9F, U'\u0192', 'f'},
+                    glyph_case{0xB0, U'\u2591', '#'}, glyph_case{0xB3, U'\u2502', '|'},
+                    glyph_case{0xC4, U'\u2500', '-'}, glyph_case{0xC9, U'\u2554', '+'},
+                    glyph_case{0xCD, U'\u2550', '='}, glyph_case{0xDB, U'\u2588', '#'},
+                    glyph_case{0xE1, U'\u00DF', 'B'}, glyph_case{0xFE, U'\u25A0', '#'},
+                    glyph_case{0xFF, U' ', ' '}));
 
 TEST(cp437, printable_ascii_shows_as_itself) {
   for (int byte = 0x20; byte <= 0x7E; ++byte) {

@@ -538,7 +538,10 @@ std::unique_ptr<front_end> make_terminal_front_end_on(std::FILE* output, std::FI
   const bool unicode = locale_is_utf8();
 
   have_shell_modes = tcgetattr(fileno(input), &shell_modes) == 0;
-  use_env(FALSE);  // the size from the terminal, so resizing works
+  // The size from the terminal itself, also after a resize: LINES and COLUMNS in the
+  // environment must not pin it (use_env(FALSE) would pin it to terminfo's 80 x 24).
+  use_env(TRUE);
+  use_tioctl(TRUE);
   SCREEN* terminal = newterm(terminal_type, output, input);
   const char* type_name = terminal_type != nullptr ? terminal_type : std::getenv("TERM");
   const std::string shown_type = type_name != nullptr ? type_name : "(unset)";

@@ -1,0 +1,567 @@
+#include "platform/terminal_front_end.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/close_signals.h"
+#include "platform/keys.h"
+#include "platform/text_screen.h"
+
+// ncurses never frees what a failed newterm allocated; not ours to fix.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libtinfo.so\n";
+}
+
+// The front end on a pseudo-terminal of the test's own: the test types into
+// its master side and reads what ncurses sends there.
+namespace platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto patience = 5s;
+
+// Sets LC_ALL in the environment for the front end's setlocale, and puts
+// environment and character set back afterwards.
+class scoped_locale {
+ public:
+  explicit scoped_locale(const char* value) {
+    if (const char* old = std::getenv("LC_ALL")) saved_env_ = old;
+    saved_locale_ = std::setlocale(LC_CTYPE, nullptr);
+    setenv("LC_ALL", value, 1);
+  }
+  ~scoped_locale() {
+    if (saved_env_) {
+      setenv("LC_ALL", saved_env_->c_str(), 1);
+    } else {
+      unsetenv("LC_ALL");
+    }
+    std::setlocale(LC_CTYPE, saved_locale_.c_str());
+  }
+
+ private:
+  std::optional<std::string> saved_env_;
+  std::string saved_locale_;
+};
+
+class pseudo_terminal {
+ public:
+  pseudo_terminal(int columns, int rows) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) std::abort();
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    if (slave_ < 0) std::abort();
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &size);
+    output_ = fdopen(dup(slave_), "w");
+    input_ = fdopen(dup(slave_), "r");
+    reader_ = std::thread([this] { drain(); });
+  }
+  ~pseudo_terminal() {
+    stop_ = true;
+    reader_.join();
+    std::fclose(output_);
+    std::fclose(input_);
+    close(slave_);
+    close(master_);
+  }
+
+  std::FILE* output() const { return output_; }
+  std::FILE* input() const { return input_; }
+
+  // Types bytes, as while the front end is reading.
+  void type(const std::string& bytes) {
+    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+      std::abort();
+    }
+  }
+  // Types bytes and waits until the program side can read all of them.
+  void type_and_settle(const std::string& bytes) {
+    int before = 0;
+    ioctl(slave_, FIONREAD, &before);
+    type(bytes);
+    wait_until([&] {
+      int waiting = 0;
+      ioctl(slave_, FIONREAD, &waiting);
+      return waiting >= before + static_cast<int>(bytes.size());
+    });
+  }
+
+  std::string sent() {
+    std::lock_guard lock(mutex_);
+    return sent_;
+  }
+  bool wait_for_sent(const std::string& text) {
+    return wait_until([&] { return sent().find(text) != std::string::npos; });
+  }
+  void forget_sent() {
+    std::lock_guard lock(mutex_);
+    sent_.clear();
+  }
+
+  termios modes() const {
+    termios modes{};
+    tcgetattr(slave_, &modes);
+    return modes;
+  }
+
+  static bool wait_until(const std::function<bool()>& done) {
+    const auto give_up = std::chrono::steady_clock::now() + patience;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      std::this_thread::sleep_for(2ms);
+    }
+    return true;
+  }
+
+ private:
+  void drain() {
+    char buffer[4096];
+    while (!stop_) {
+      pollfd ready{master_, POLLIN, 0};
+      if (poll(&ready, 1, 10) <= 0) continue;
+      const ssize_t count = read(master_, buffer, sizeof buffer);
+      if (count <= 0) continue;
+      std::lock_guard lock(mutex_);
+      sent_.append(buffer, static_cast<size_t>(count));
+    }
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  std::FILE* output_ = nullptr;
+  std::FILE* input_ = nullptr;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::string sent_;
+};
+
+std::unique_ptr<front_end> open_front_end(pseudo_terminal& terminal,
+                                          const char* type = "xterm-256color") {
+  std::string why_not;
+  auto front = make_terminal_front_end_on(terminal.output(), terminal.input(), type, why_not);
+  EXPECT_NE(front, nullptr) << why_not;
+  return front;
+}
+
+// All keys the front end hands out for what was typed.
+std::vector<std::string> keys_for(const std::string& typed) {
+  scoped_locale locale("C.UTF-8");
+  pseudo_terminal terminal(80, 25);
+  auto front = open_front_end(terminal);
+  if (!front) return {};
+  text_screen screen;
+  terminal.type_and_settle(typed);
+  std::vector<std::string> keys;
+  for (std::string key = front->poll_key(screen); !key.empty(); key = front->poll_key(screen)) {
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+struct key_case {
+  const char* name;
+  std::string typed;
+  std::vector<std::string> keys;
+};
+
+class terminal_key_cases : public testing::TestWithParam<key_case> {};
+
+TEST_P(terminal_key_cases, typed_bytes_become_the_converter_keys) {
+  EXPECT_EQ(keys_for(GetParam().typed), GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    keys, terminal_key_cases,
+    testing::Values(
+        key_case{
+            "cursor_keys", "\x1bOA\x1bOB\x1bOD\x1bOC", {key_up, key_down, key_left, key_right}},
+        key_case{"shifted_cursor_keys",
+                 "\x1b[1;2A\x1b[1;2B\x1b[1;2D\x1b[1;2C",
+                 {key_up, key_down, key_left, key_right}},
+        key_case{"enter_in_every_form", "\r\n\x1bOM", {key_enter, key_enter, key_enter}},
+        key_case{"digits_in_order", "3129", {"3", "1", "2", "9"}},
+        key_case{"umlaut_as_its_code_page_byte", "\xc3\xa4", {"\x84"}},
+        key_case{"alt_with_a_digit_gives_nothing",
+                 "\x1b"
+                 "12",
+                 {"2"}},
+        key_case{"escape_alone", "\x1b", {"\x1b"}},
+        key_case{"ctrl_with_an_arrow_gives_nothing",
+                 "\x1b[1;5A"
+                 "5",
+                 {"5"}},
+        key_case{"sixteenth_key_is_lost",
+                 "0123456789abcdefg",
+                 {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "a", "b", "c", "d", "e"}}),
+    [](const testing::TestParamInfo<key_case>& info) { return info.param.name; });
+
+struct drawing_case {
+  const char* name;
+  const char* locale;
+  std::string shown;  // how the file name's bytes must come out
+};
+
+class terminal_drawing_cases : public testing::TestWithParam<drawing_case> {};
+
+// A file name may carry an escape sequence; the terminal must get its glyphs only.
+TEST_P(terminal_drawing_cases, control_bytes_of_a_file_name_arrive_as_glyphs) {
+  scoped_locale locale(GetParam().locale);
+  pseudo_terminal terminal(80, 25);
+  auto front = open_front_end(terminal);
+  ASSERT_NE(front, nullptr);
+  text_screen screen;
+  screen.print_item("Datei \x1b]0;pwned\x07\x1b[2J.wav");
+  screen.line_break();
+  front->screen_changed(screen);
+  EXPECT_EQ(front->poll_key(screen), "");
+  ASSERT_TRUE(terminal.wait_for_sent(GetParam().shown)) << terminal.sent();
+  const std::string sent = terminal.sent();
+  EXPECT_EQ(sent.find('\x07'), std::string::npos);
+  EXPECT_EQ(sent.find("\x1b]"), std::string::npos);
+  EXPECT_EQ(sent.find("\x1b[2J.wav"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    locales, terminal_drawing_cases,
+    testing::Values(drawing_case{"unicode", "C.UTF-8",
+                                 "Datei \xe2\x86\x90]0;pwned\xe2\x80\xa2\xe2\x86\x90[2J.wav"},
+                    drawing_case{"ascii", "C", "Datei <]0;pwned*<[2J.wav"}),
+    [](const testing::TestParamInfo<drawing_case>& info) { return info.param.name; });
+
+TEST(terminal_front_end, ascii_locale_sends_no_byte_above_ascii) {
+  scoped_locale locale("C");
+  pseudo_terminal terminal(80, 25);
+  auto front = open_front_end(terminal);
+  ASSERT_NE(front, nullptr);
+  text_screen screen;
+  std::string every_byte;
+  for (int byte = 1; byte <= 0xFF; ++byte) every_byte.push_back(static_cast<char>(byte));
+  screen.print_item(every_byte);
+  screen.line_break();
+  front->poll_key(screen);
+  ASSERT_TRUE(terminal.wait_for_sent("<=>?@ABC")) << testing::PrintToString(terminal.sent());
+  for (unsigned char byte : terminal.sent()) EXPECT_LT(byte, 0x80);
+}
+
+struct colour_case {
+  int vga;
+  const char* sequence;  // xterm-256color's setaf for the matching curses colour
+};
+
+class terminal_colour_cases : public testing::TestWithParam<colour_case> {};
+
+TEST_P(terminal_colour_cases, vga_colours_arrive_as_the_matching_terminal_colour) {
+  scoped_locale locale("C.UTF-8");
+  pseudo_terminal terminal(80, 25);
+  auto front = open_front_end(terminal);
+  ASSERT_NE(front, nullptr);
+  text_screen screen;
+  screen.set_colour(GetParam().vga);
+  screen.print_item("Farbe");
+  front->poll_key(screen);
+  ASSERT_TRUE(terminal.wait_for_sent("Farbe"));
+  const std::string sent = terminal.sent();
+  const size_t colour_at = sent.find(GetParam().sequence);
+  ASSERT_NE(colour_at, std::string::npos) << GetParam().vga;
+  EXPECT_LT(colour_at, sent.find("Farbe"));
+}
+
+INSTANTIATE_TEST_SUITE_P(colours, terminal_colour_cases,
+                         testing::Values(colour_case{1, "\x1b[34m"}, colour_case{3, "\x1b[36m"},
+                                         colour_case{4, "\x1b[31m"}, colour_case{6, "\x1b[33m"},
+                                         colour_case{8, "\x1b[90m"}, colour_case{9, "\x1b[94m"},
+                                         colour_case{12, "\x1b[91m"}, colour_case{14, "\x1b[93m"}));
+
+TEST(terminal_front_end, eight_colour_terminal_shows_a_bright_colour_in_bold) {
+  scoped_locale locale("C.UTF-8");
+  pseudo_terminal terminal(80, 25);
+  auto front = open_front_end(terminal, "xterm");
+  ASSERT_NE(front, nullptr);
+  text_screen screen;
+  screen.set_colour(14);
+  screen.print_item("Gelb");
+  front->poll_key(screen);
+  ASSERT_TRUE(terminal.wait_for_sent("Gelb")) << testing::PrintToString(terminal.sent());
+  const std::string sent = terminal.sent().substr(0, terminal.sent().find("Gelb"));
+  EXPECT_NE(sent.find("33m"), std::string::npos) << sent;  // dark yellow
+  EXPECT_NE(sent.find(";1m"), std::string::npos) << sent;  // made bright by bold
+  EXPECT_EQ(sent.find("93m"), std::string::npos) << sent;
+}
+
+TEST(terminal_front_end, small_terminal_asks_to_be_enlarged) {
+  scoped_locale locale("C.UTF-8");
+  pseudo_terminal terminal(60, 20);
+  auto front = open_front_end(terminal);
+  ASSERT_NE(front, nullptr);
+  text_screen screen;
+  screen.print_item("Banner");
+  front->poll_key(screen);
+  ASSERT_TRUE(terminal.wait_for_sent("enlarge"));
+  EXPECT_EQ(terminal.sent().find("Banner"), std::string::npos);
+}
+
+TEST(terminal_front_end, screen_changes_are_shown_at_most_about_sixty_times_a_second) {
+  scoped_locale locale("C.UTF-8");
+  pseudo_terminal terminal(80, 25);
+  auto front = open_front_end(terminal);
+  ASSERT_NE(front, nullptr);
+  text_screen screen;
+  front->poll_key(screen);
+  int shown = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int step = 0; step < 2000; ++step) {
+    screen.place_cursor(1, 1);
+    screen.print_item("Schritt " + std::to_string(step) + "   ");
+    terminal.forget_sent();
+    front->screen_changed(screen);
+    if (!terminal.sent().empty()) ++shown;  // the reader thread may lag: counts at most
+  }
+  // Twice the rate as margin: a frame read in two pieces counts twice.
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  const auto allowed =
+      5 + 2 * std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 16;
+  EXPECT_LE(shown, allowed);
+  // A change the throttle held back shows at the latest when the caller waits for a key.
+  screen.place_cursor(2, 1);
+  screen.print_item("Fertig!");
+  front->screen_changed(screen);
+  front->poll_key(screen);
+  EXPECT_TRUE(terminal.wait_for_sent("Fertig!"));
+}
+
+TEST(terminal_front_end, prompt_wait_ignores_keys_typed_before_it) {
+  scoped_locale locale("C.UTF-8");
+  pseudo_terminal terminal(80, 25);
+  auto front = open_front_end(terminal);
+  ASSERT_NE(front, nullptr);
+  text_screen screen;
+  front->poll_key(screen);
+  terminal.type_and_settle("x");
+  front->poll_key(screen);        // now in the key buffer
+  terminal.type_and_settle("z");  // still in the terminal
+  screen.write_bottom_row("Press any key to continue");
+  std::atomic<bool> typed_after{false};
+  std::thread typist([&] {
+    if (terminal.wait_for_sent("Press any key")) {
+      typed_after = true;
+      terminal.type("y");
+    }
+  });
+  front->wait_for_new_key(screen);
+  typist.join();
+  EXPECT_TRUE(typed_after);
+  EXPECT_EQ(front->poll_key(screen), "");
+}
+
+TEST(terminal_front_end, prompt_wait_ends_when_the_window_is_closed) {
+  pseudo_terminal terminal(80, 25);
+  // In a child process: the close flag cannot be taken back.
+  EXPECT_EXIT(
+      {
+        alarm(5);
+        scoped_locale locale("C.UTF-8");
+        std::string why_not;
+        auto front =
+            make_terminal_front_end_on(terminal.output(), terminal.input(), "xterm", why_not);
+        if (!front) std::_Exit(3);
+        text_screen screen;
+        request_close();
+        front->wait_for_new_key(screen);
+        front->finish(screen);
+        std::_Exit(front->window_closed() ? 0 : 4);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+struct answer_case {
+  const char* name;
+  std::string typed;
+  bool yes;
+};
+
+class terminal_answer_cases : public testing::TestWithParam<answer_case> {};
+
+TEST_P(terminal_answer_cases, error_box_takes_its_answer_typed_while_it_shows) {
+  scoped_locale locale("C.UTF-8");
+  pseudo_terminal terminal(80, 25);
+  auto front = open_front_end(terminal);
+  ASSERT_NE(front, nullptr);
+  text_screen screen;
+  front->poll_key(screen);
+  terminal.type_and_settle("7");  // typed ahead: stays the converter's
+  std::thread typist([&] {
+    if (terminal.wait_for_sent("Unhandled Error #53")) terminal.type(GetParam().typed);
+  });
+  const bool yes = front->ask_continue(screen, "Unhandled Error #53",
+                                       "open_for_reading x\x1b[2J.wav\nFile not found\nContinue?");
+  typist.join();
+  EXPECT_EQ(yes, GetParam().yes);
+  EXPECT_NE(terminal.sent().find("x\xe2\x86\x90[2J.wav"), std::string::npos);
+  EXPECT_EQ(front->poll_key(screen), "7");
+}
+
+INSTANTIATE_TEST_SUITE_P(answers, terminal_answer_cases,
+                         testing::Values(answer_case{"y", "y", true}, answer_case{"Y", "Y", true},
+                                         answer_case{"enter", "\r", true},
+                                         answer_case{"n", "n", false}, answer_case{"N", "N", false},
+                                         answer_case{"other_keys_first",
+                                                     "x1\x1bOA"
+                                                     "n",
+                                                     false},
+                                         answer_case{"digits_then_yes", "29y", true}),
+                         [](const testing::TestParamInfo<answer_case>& info) {
+                           return info.param.name;
+                         });
+
+TEST(terminal_front_end, critical_box_is_acknowledged_by_a_key) {
+  scoped_locale locale("C.UTF-8");
+  pseudo_terminal terminal(80, 25);
+  auto front = open_front_end(terminal);
+  ASSERT_NE(front, nullptr);
+  text_screen screen;
+  std::thread typist([&] {
+    if (terminal.wait_for_sent("Out of memory")) terminal.type("\r");
+  });
+  front->show_critical(screen, "Critical Error #7", "Out of memory");
+  typist.join();
+  EXPECT_NE(terminal.sent().find("Critical Error #7"), std::string::npos);
+}
+
+TEST(terminal_front_end, unknown_terminal_type_is_refused_with_its_name) {
+  pseudo_terminal terminal(80, 25);
+  const std::string locale_before = std::setlocale(LC_CTYPE, nullptr);
+  std::string why_not;
+  auto front = make_terminal_front_end_on(terminal.output(), terminal.input(),
+                                          "no-such-terminal-zz", why_not);
+  EXPECT_EQ(front, nullptr);
+  EXPECT_NE(why_not.find("no-such-terminal-zz"), std::string::npos) << why_not;
+  EXPECT_EQ(why_not.find('\n'), std::string::npos);
+  EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), locale_before);
+}
+
+TEST(terminal_front_end, only_one_terminal_front_end_at_a_time) {
+  scoped_locale locale("C.UTF-8");
+  pseudo_terminal first(80, 25);
+  pseudo_terminal second(80, 25);
+  auto front = open_front_end(first);
+  ASSERT_NE(front, nullptr);
+  std::string why_not;
+  EXPECT_EQ(make_terminal_front_end_on(second.output(), second.input(), "xterm", why_not), nullptr);
+  EXPECT_FALSE(why_not.empty());
+}
+
+class terminal_restore_cases : public testing::TestWithParam<bool> {};
+
+// finish() restores the terminal, and so does merely destroying the front end.
+TEST_P(terminal_restore_cases, terminal_modes_come_back) {
+  const bool call_finish = GetParam();
+  scoped_locale locale("C.UTF-8");
+  pseudo_terminal terminal(80, 25);
+  ASSERT_TRUE(terminal.modes().c_lflag & ECHO);
+  ASSERT_TRUE(terminal.modes().c_lflag & ICANON);
+  {
+    auto front = open_front_end(terminal);
+    ASSERT_NE(front, nullptr);
+    text_screen screen;
+    front->poll_key(screen);
+    EXPECT_FALSE(terminal.modes().c_lflag & ECHO);
+    EXPECT_FALSE(terminal.modes().c_lflag & ICANON);
+    EXPECT_TRUE(terminal.modes().c_lflag & ISIG);  // Ctrl+C stays a signal
+    if (call_finish) {
+      front->finish(screen);
+      EXPECT_TRUE(terminal.modes().c_lflag & ECHO);
+    }
+  }
+  EXPECT_TRUE(terminal.modes().c_lflag & ECHO);
+  EXPECT_TRUE(terminal.modes().c_lflag & ICANON);
+  EXPECT_TRUE(terminal.wait_for_sent("\x1b[?1049l"));  // out of the alternate screen
+}
+
+INSTANTIATE_TEST_SUITE_P(ways_out, terminal_restore_cases, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "finish" : "destructor";
+                         });
+
+struct crash_case {
+  const char* name;
+  void (*crash)();
+  int signal_number;
+};
+
+// Killed by the signal; or, under a sanitizer that reports the crash itself,
+// exited with a code of its own (3 and 4 are this test's failure marks).
+std::function<bool(int)> died_of_a_crash(int signal_number) {
+  return [signal_number](int status) {
+    if (WIFSIGNALED(status)) return WTERMSIG(status) == signal_number;
+    return WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3 &&
+           WEXITSTATUS(status) != 4;
+  };
+}
+
+class terminal_crash_cases : public testing::TestWithParam<crash_case> {};
+
+// A program that dies in the middle still hands the terminal back in its shell modes.
+TEST_P(terminal_crash_cases, terminal_is_restored_on_the_way_down) {
+  pseudo_terminal terminal(80, 25);
+  EXPECT_EXIT(
+      {
+        alarm(5);
+        scoped_locale locale("C.UTF-8");
+        std::string why_not;
+        auto front =
+            make_terminal_front_end_on(terminal.output(), terminal.input(), "xterm", why_not);
+        if (!front || (terminal.modes().c_lflag & ECHO)) std::_Exit(3);
+        GetParam().crash();
+        std::_Exit(4);
+      },
+      died_of_a_crash(GetParam().signal_number), "");
+  EXPECT_TRUE(terminal.modes().c_lflag & ECHO);
+  EXPECT_TRUE(terminal.modes().c_lflag & ICANON);
+  EXPECT_TRUE(terminal.wait_for_sent("\x1b[?1049l"));
+}
+
+void throw_unexpected() {
+  throw std::runtime_error("unexpected");
+}
+void (*volatile thrower)() = throw_unexpected;
+void throw_past_noexcept() noexcept {
+  thrower();
+}
+void fault() {
+  raise(SIGSEGV);
+}
+void abort_now() {
+  std::abort();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    crashes, terminal_crash_cases,
+    testing::Values(crash_case{"uncaught_exception", throw_past_noexcept, SIGABRT},
+                    crash_case{"segmentation_fault", fault, SIGSEGV},
+                    crash_case{"abort", abort_now, SIGABRT}),
+    [](const testing::TestParamInfo<crash_case>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace platform
