@@ -244,7 +244,7 @@ constexpr uint8_t box_title_foreground = 14;
 message_box make_box(std::string_view title, std::string_view text, std::string_view hint) {
   message_box box{std::string(title.substr(0, box_text_width - 2)), {}, std::string(hint)};
   size_t start = 0;
-  while (start <= text.size() && box.lines.size() < box_most_lines) {
+  while (start < text.size() && box.lines.size() < box_most_lines) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);

@@ -524,6 +524,8 @@ class terminal_crash_cases : public testing::TestWithParam<crash_case> {};
 
 // A program that dies in the middle still hands the terminal back in its shell modes.
 TEST_P(terminal_crash_cases, terminal_is_restored_on_the_way_down) {
+  // The child must use this very terminal, not one of a re-run of the test.
+  GTEST_FLAG_SET(death_test_style, "fast");
   pseudo_terminal terminal(80, 25);
   EXPECT_EXIT(
       {
@@ -537,6 +539,7 @@ TEST_P(terminal_crash_cases, terminal_is_restored_on_the_way_down) {
         std::_Exit(4);
       },
       died_of_a_crash(GetParam().signal_number), "");
+  ASSERT_TRUE(terminal.wait_for_sent("\x1b[?1049h"));  // the child did take it over
   EXPECT_TRUE(terminal.modes().c_lflag & ECHO);
   EXPECT_TRUE(terminal.modes().c_lflag & ICANON);
   EXPECT_TRUE(terminal.wait_for_sent("\x1b[?1049l"));

@@ -106,6 +106,7 @@ class tmux_server {
   }
   ~tmux_server() {
     tmux({"kill-server"});
+    unlink(socket_path().c_str());  // tmux leaves it behind
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
@@ -113,6 +114,13 @@ class tmux_server {
   tmux_server& operator=(const tmux_server&) = delete;
 
   const std::filesystem::path& folder() const { return folder_; }
+
+  // Where "-L name" puts the server's socket.
+  std::string socket_path() const {
+    const char* base = std::getenv("TMUX_TMPDIR");
+    const std::string folder = base != nullptr && *base != '\0' ? base : "/tmp";
+    return folder + "/tmux-" + std::to_string(getuid()) + "/" + name_;
+  }
 
   command_result tmux(const std::vector<std::string>& arguments) {
     std::vector<std::string> command = {"tmux", "-L", name_, "-f", config_};
