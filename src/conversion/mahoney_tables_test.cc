@@ -52,7 +52,7 @@ std::string shape_name(const testing::TestParamInfo<table_shape>& info) {
   return info.param.name;
 }
 
-class MahoneyTableShape : public testing::TestWithParam<table_shape> {};
+class mahoney_table_shape : public testing::TestWithParam<table_shape> {};
 
 const table_shape shapes[] = {
     {"mahoney_6581_256", &mahoney_6581_256, 0x00, 0xFF, 0x2F, 85, 85, 19, 8},
@@ -63,14 +63,14 @@ const table_shape shapes[] = {
     {"mahoney_8580_64", &mahoney_8580_64, 0x60, 0x9F, 0x0F, 60, 61, 1, 2},
 };
 
-TEST_P(MahoneyTableShape, CountsDistinctBytesInTableAndRange) {
+TEST_P(mahoney_table_shape, counts_distinct_bytes_in_table_and_range) {
   const table_shape& shape = GetParam();
   EXPECT_EQ(distinct_bytes(*shape.values).size(), static_cast<size_t>(shape.distinct_in_table));
   EXPECT_EQ(distinct_bytes(*shape.values, shape.range_first, shape.range_last).size(),
             static_cast<size_t>(shape.distinct_in_range));
 }
 
-TEST_P(MahoneyTableShape, IsAStaircaseThatNeverReturnsToAByteItLeft) {
+TEST_P(mahoney_table_shape, is_a_staircase_that_never_returns_to_a_byte_it_left) {
   const table_shape& shape = GetParam();
   const std::vector<run> runs = runs_of(*shape.values);
   std::set<int> left;
@@ -81,13 +81,13 @@ TEST_P(MahoneyTableShape, IsAStaircaseThatNeverReturnsToAByteItLeft) {
 }
 
 // Outside the range the plateau test below holds the end bytes.
-TEST_P(MahoneyTableShape, StartsAndEndsItsRangeWithTheStatedBytes) {
+TEST_P(mahoney_table_shape, starts_and_ends_its_range_with_the_stated_bytes) {
   const table_shape& shape = GetParam();
   EXPECT_EQ((*shape.values)[shape.range_first], 0x9F);
   EXPECT_EQ((*shape.values)[shape.range_last], shape.range_end_byte);
 }
 
-TEST_P(MahoneyTableShape, HoldsEachByteForTheStatedInputsWithinItsRange) {
+TEST_P(mahoney_table_shape, holds_each_byte_for_the_stated_inputs_within_its_range) {
   const table_shape& shape = GetParam();
   const std::vector<run> runs = runs_of(*shape.values, shape.range_first, shape.range_last);
   EXPECT_EQ(runs.front().length(), shape.first_run_in_range);
@@ -96,7 +96,7 @@ TEST_P(MahoneyTableShape, HoldsEachByteForTheStatedInputsWithinItsRange) {
   EXPECT_EQ(longest, shape.longest_other_run_in_range);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllVariants, MahoneyTableShape, testing::ValuesIn(shapes), shape_name);
+INSTANTIATE_TEST_SUITE_P(all_variants, mahoney_table_shape, testing::ValuesIn(shapes), shape_name);
 
 struct spot_value {
   const char* table;
@@ -105,7 +105,7 @@ struct spot_value {
   int output;
 };
 
-TEST(MahoneyTables, GiveTheStatedEntriesAtEndsMiddleAndBorders) {
+TEST(mahoney_tables, give_the_stated_entries_at_ends_middle_and_borders) {
   const spot_value spots[] = {
       {"6581_256", &mahoney_6581_256, 0x00, 0x9F}, {"6581_256", &mahoney_6581_256, 0x7F, 0x30},
       {"6581_256", &mahoney_6581_256, 0x80, 0x00}, {"6581_256", &mahoney_6581_256, 0xFF, 0x2F},
@@ -152,7 +152,7 @@ struct plateau {
 };
 
 // Each byte fills one unbroken run, so the run is found from any entry of it.
-TEST(MahoneyTables, HoldTheStatedPlateaus) {
+TEST(mahoney_tables, hold_the_stated_plateaus) {
   const plateau plateaus[] = {
       {"6581_256", &mahoney_6581_256, 0x9F, 0x00, 0x12},
       {"6581_256", &mahoney_6581_256, 0x2F, 0xFC, 0xFF},
@@ -192,7 +192,7 @@ std::string family_name(const testing::TestParamInfo<chip_family>& info) {
   return info.param.name;
 }
 
-class MahoneyChipFamily : public testing::TestWithParam<chip_family> {};
+class mahoney_chip_family : public testing::TestWithParam<chip_family> {};
 
 const chip_family families[] = {
     {"sid_6581",
@@ -216,7 +216,7 @@ std::set<int> set_difference_of(const std::set<int>& a, const std::set<int>& b) 
   return difference;
 }
 
-TEST_P(MahoneyChipFamily, UsesTheStatedBytesTogether) {
+TEST_P(mahoney_chip_family, uses_the_stated_bytes_together) {
   const chip_family& family = GetParam();
   std::set<int> together;
   int largest = 0;
@@ -229,7 +229,7 @@ TEST_P(MahoneyChipFamily, UsesTheStatedBytesTogether) {
   EXPECT_EQ(largest, family.largest_byte);
 }
 
-TEST_P(MahoneyChipFamily, NarrowVariantsHoldTheStatedBytesThatTheFullVariantLacks) {
+TEST_P(mahoney_chip_family, narrow_variants_hold_the_stated_bytes_that_the_full_variant_lacks) {
   const chip_family& family = GetParam();
   const std::set<int> full = distinct_bytes(*family.variants[0]);
   EXPECT_EQ(set_difference_of(distinct_bytes(*family.variants[1]), full), family.only_in_128);
@@ -237,7 +237,7 @@ TEST_P(MahoneyChipFamily, NarrowVariantsHoldTheStatedBytesThatTheFullVariantLack
 }
 
 // Bytes that two variants share appear in the same order in both.
-TEST_P(MahoneyChipFamily, VariantsListSharedBytesInOneOrder) {
+TEST_P(mahoney_chip_family, variants_list_shared_bytes_in_one_order) {
   const chip_family& family = GetParam();
   for (size_t a = 0; a < family.variants.size(); ++a) {
     for (size_t b = a + 1; b < family.variants.size(); ++b) {
@@ -257,9 +257,9 @@ TEST_P(MahoneyChipFamily, VariantsListSharedBytesInOneOrder) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothChips, MahoneyChipFamily, testing::ValuesIn(families), family_name);
+INSTANTIATE_TEST_SUITE_P(both_chips, mahoney_chip_family, testing::ValuesIn(families), family_name);
 
-TEST(MahoneyTables, OnlyEntry0x80OfThe6581FullTableIsZero) {
+TEST(mahoney_tables, only_entry0x80_of_the6581_full_table_is_zero) {
   const conversion_table* all[] = {&mahoney_6581_256, &mahoney_6581_128, &mahoney_6581_64,
                                    &mahoney_8580_256, &mahoney_8580_128, &mahoney_8580_64};
   for (const conversion_table* values : all) {
@@ -270,12 +270,12 @@ TEST(MahoneyTables, OnlyEntry0x80OfThe6581FullTableIsZero) {
   }
 }
 
-TEST(MahoneyTables, FullVariantsNeverGiveTheFarPlateauByteOfTheNarrowOnes) {
+TEST(mahoney_tables, full_variants_never_give_the_far_plateau_byte_of_the_narrow_ones) {
   EXPECT_EQ(distinct_bytes(mahoney_6581_256).count(0x0F), 0u);
   EXPECT_EQ(distinct_bytes(mahoney_8580_256).count(0x4F), 0u);
 }
 
-TEST(ComputedTables, LinearFpgasidInvertsTheTopBit) {
+TEST(computed_tables, linear_fpgasid_inverts_the_top_bit) {
   EXPECT_EQ(linear_fpgasid[0], 128);
   EXPECT_EQ(linear_fpgasid[127], 255);
   EXPECT_EQ(linear_fpgasid[128], 0);
@@ -283,7 +283,7 @@ TEST(ComputedTables, LinearFpgasidInvertsTheTopBit) {
   for (size_t i = 0; i < 256; ++i) EXPECT_EQ(linear_fpgasid[i], i ^ 0x80u) << "entry " << i;
 }
 
-TEST(ComputedTables, NibbleTableKeepsTheUpperFourBits) {
+TEST(computed_tables, nibble_table_keeps_the_upper_four_bits) {
   EXPECT_EQ(nibble_table[0], 0);
   EXPECT_EQ(nibble_table[15], 0);
   EXPECT_EQ(nibble_table[16], 1);

@@ -64,7 +64,7 @@ struct selection {
   const conversion_table* column_1;
 };
 
-class EightBitSelection : public testing::TestWithParam<selection> {};
+class eight_bit_selection : public testing::TestWithParam<selection> {};
 
 const selection selections[] = {
     {"1", "1", &mahoney_6581_256, &mahoney_6581_256},
@@ -90,7 +90,7 @@ std::string selection_name(const testing::TestParamInfo<selection>& info) {
          (table_choice.empty() ? "none" : table_choice);
 }
 
-TEST_P(EightBitSelection, FillsBothColumnsWithTheChosenTables) {
+TEST_P(eight_bit_selection, fills_both_columns_with_the_chosen_tables) {
   const selection& s = GetParam();
   sample_table table = marked_table();
   table.table_column = 1;  // left over from an earlier load; must not decide the first column
@@ -100,7 +100,7 @@ TEST_P(EightBitSelection, FillsBothColumnsWithTheChosenTables) {
   EXPECT_EQ(table.table_column, 1.0f);
 }
 
-TEST_P(EightBitSelection, LoadingTheSameTrackAgainChangesNothing) {
+TEST_P(eight_bit_selection, loading_the_same_track_again_changes_nothing) {
   const selection& s = GetParam();
   const track t = make_track(8, s.format_choice, s.table_choice);
   sample_table once;
@@ -112,7 +112,7 @@ TEST_P(EightBitSelection, LoadingTheSameTrackAgainChangesNothing) {
   EXPECT_TRUE(column_is(twice, 1, once.columns[1]));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllKeyPairs, EightBitSelection, testing::ValuesIn(selections),
+INSTANTIATE_TEST_SUITE_P(all_key_pairs, eight_bit_selection, testing::ValuesIn(selections),
                          selection_name);
 
 struct key_pair {
@@ -120,9 +120,9 @@ struct key_pair {
   const char* table_choice;
 };
 
-class FourBitSelection : public testing::TestWithParam<key_pair> {};
+class four_bit_selection : public testing::TestWithParam<key_pair> {};
 
-TEST_P(FourBitSelection, LoadsOnlyTheNibbleTableIntoColumnZero) {
+TEST_P(four_bit_selection, loads_only_the_nibble_table_into_column_zero) {
   const key_pair& keys = GetParam();
   sample_table table = marked_table();
   table.table_column = 1;
@@ -133,11 +133,11 @@ TEST_P(FourBitSelection, LoadsOnlyTheNibbleTableIntoColumnZero) {
 }
 
 // The keys of a 4-bit track are never looked at, even those a global format choice gave it.
-INSTANTIATE_TEST_SUITE_P(AnyKeys, FourBitSelection,
+INSTANTIATE_TEST_SUITE_P(any_keys, four_bit_selection,
                          testing::Values(key_pair{"", ""}, key_pair{"2", ""}, key_pair{"2", "1"},
                                          key_pair{"3", ""}, key_pair{"5", "3"}));
 
-TEST(LoadSampleTable, FourBitTrackKeepsTheSecondTableOfTheTrackBefore) {
+TEST(load_sample_table, four_bit_track_keeps_the_second_table_of_the_track_before) {
   sample_table table;
   load_sample_table(table, make_track(8, "5", "3"));
   load_sample_table(table, make_track(4, "", ""));
@@ -145,14 +145,14 @@ TEST(LoadSampleTable, FourBitTrackKeepsTheSecondTableOfTheTrackBefore) {
   EXPECT_TRUE(column_is(table, 1, as_column(mahoney_6581_64)));
 }
 
-TEST(LoadSampleTable, FourBitTrackBeforeAnyEightBitTrackLeavesColumnOneZero) {
+TEST(load_sample_table, four_bit_track_before_any_eight_bit_track_leaves_column_one_zero) {
   sample_table table;
   load_sample_table(table, make_track(4, "", ""));
   EXPECT_TRUE(column_is(table, 0, as_column(nibble_table)));
   EXPECT_TRUE(column_is(table, 1, filled(0.0f)));
 }
 
-TEST(LoadSampleTable, NibbleTableGivesTheStatedEntries) {
+TEST(load_sample_table, nibble_table_gives_the_stated_entries) {
   sample_table table;
   load_sample_table(table, make_track(4, "", ""));
   for (size_t i = 0; i < 16; ++i) EXPECT_EQ(table.columns[0][i], 0.0f) << "entry " << i;
@@ -161,7 +161,7 @@ TEST(LoadSampleTable, NibbleTableGivesTheStatedEntries) {
   EXPECT_EQ(table.columns[0][0xFF], 15.0f);
 }
 
-TEST(LoadSampleTable, FpgasidGivesTheStatedEntries) {
+TEST(load_sample_table, fpgasid_gives_the_stated_entries) {
   sample_table table;
   load_sample_table(table, make_track(8, "3", ""));
   for (size_t column = 0; column < 2; ++column) {
@@ -172,7 +172,7 @@ TEST(LoadSampleTable, FpgasidGivesTheStatedEntries) {
   }
 }
 
-TEST(LoadSampleTable, NextTrackReplacesBothColumnsOfTheOneBefore) {
+TEST(load_sample_table, next_track_replaces_both_columns_of_the_one_before) {
   sample_table table;
   load_sample_table(table, make_track(8, "2", "1"));
   load_sample_table(table, make_track(8, "4", "3"));
@@ -180,9 +180,9 @@ TEST(LoadSampleTable, NextTrackReplacesBothColumnsOfTheOneBefore) {
   EXPECT_TRUE(column_is(table, 1, as_column(mahoney_8580_64)));
 }
 
-class KeyPairOutsideTheSelection : public testing::TestWithParam<key_pair> {};
+class key_pair_outside_the_selection : public testing::TestWithParam<key_pair> {};
 
-TEST_P(KeyPairOutsideTheSelection, LoadsNothing) {
+TEST_P(key_pair_outside_the_selection, loads_nothing) {
   const key_pair& keys = GetParam();
   sample_table table = marked_table();
   load_sample_table(table, make_track(8, keys.format_choice, keys.table_choice));
@@ -191,7 +191,7 @@ TEST_P(KeyPairOutsideTheSelection, LoadsNothing) {
 }
 
 // Keys are compared as exact one-character strings.
-INSTANTIATE_TEST_SUITE_P(UnknownKeys, KeyPairOutsideTheSelection,
+INSTANTIATE_TEST_SUITE_P(unknown_keys, key_pair_outside_the_selection,
                          testing::Values(key_pair{"1", ""}, key_pair{"2", "4"}, key_pair{"4", "0"},
                                          key_pair{"5", ""}, key_pair{"", "1"}, key_pair{"6", "1"},
                                          key_pair{"1 ", "1"}, key_pair{"01", "1"},

@@ -124,29 +124,3 @@ std::optional<record_bytes> track_info(const track& t, float video_standard) {
   record[31] = *rate;
   return record;
 }
-
-header_block header_bytes(const track_list& tracks) {
-  header_block header{};
-  put_bytes(header, 0, magic_entry());
-  for (int slot = 1; slot <= max_tracks; ++slot) {
-    put_bytes(header, static_cast<size_t>(track_entry_offset(slot)), reserved_entry());
-  }
-  const int count = std::clamp(tracks.count(), 0, max_tracks);
-  // 64 bits, so that odd sizes cannot wrap the sum into a valid-looking offset.
-  int64_t start = data_start;
-  for (int number = 1; number <= count; ++number) {
-    const track& t = tracks[number];
-    if (start >= std::numeric_limits<int32_t>::min() &&
-        start <= std::numeric_limits<int32_t>::max()) {
-      if (const auto entry = track_entry(number, static_cast<int32_t>(start), t.stored_size)) {
-        put_bytes(header, static_cast<size_t>(track_entry_offset(number)), *entry);
-      }
-    }
-    if (const auto record = track_info(t, tracks.video_standard)) {
-      put_bytes(header, static_cast<size_t>(track_info_offset(number)), *record);
-    }
-    start += t.reserved_size;
-  }
-  put_bytes(header, static_cast<size_t>(trackinfos_entry_offset), trackinfos_entry());
-  return header;
-}

@@ -15,7 +15,6 @@
 
 using entry_bytes = std::array<uint8_t, 16>;
 using record_bytes = std::array<uint8_t, 32>;
-using header_block = std::array<uint8_t, static_cast<size_t>(data_start)>;
 
 inline constexpr int32_t entry_size = 16;
 inline constexpr int32_t record_size = 32;
@@ -67,16 +66,3 @@ int rate_code(float sample_rate);
 // bit-depth byte (4 for a 4-bit track, else 8) and rate code. nullopt when
 // the mode byte or the rate code has no byte form.
 std::optional<record_bytes> track_info(const track& t, float video_standard);
-
-// The whole header for a track list, laid out as the writer lays it: magic,
-// a reserved entry in every slot, then for each track (at most max_tracks)
-// its entry and its record, the first track starting at data_start and each
-// further one behind the reserved_size of the one before (the tracks' own
-// start_offset fields are not read), then the trackinfos entry.
-// A value without a byte form skips only the write it belongs to, as the
-// error report's "go on" does: a track entry with a field that has no 24-bit
-// form is not written, so its slot keeps the reserved entry (start offsets
-// beyond the 32-bit range count as such fields); a record whose mode byte or
-// rate code has no byte form is not written, so it stays zero. The running
-// start offset still advances by the track's reserved_size.
-header_block header_bytes(const track_list& tracks);

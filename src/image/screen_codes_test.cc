@@ -16,7 +16,7 @@ std::string bytes(std::initializer_list<int> values) {
   return result;
 }
 
-TEST(ToScreenCodes, MixedTextPaddedToTwentyNine) {
+TEST(to_screen_codes, mixed_text_padded_to_twenty_nine) {
   const std::string expected =
       bytes({0x5A, 0x01, 0x0B, 0x64, 0x54, 0x08, 0x05, 0x0D, 0x05, 0x20, 0x1B,
              0x52, 0x05, 0x16, 0x1E, 0x32, 0x1D, 0x20, 0x01, 0x20, 0x02}) +
@@ -24,11 +24,11 @@ TEST(ToScreenCodes, MixedTextPaddedToTwentyNine) {
   EXPECT_EQ(to_screen_codes("Zak_Theme [Rev^2] a{b", 29), expected);
 }
 
-TEST(ToScreenCodes, MixedTextCutToOne) {
+TEST(to_screen_codes, mixed_text_cut_to_one) {
   EXPECT_EQ(to_screen_codes("Zak_Theme [Rev^2] a{b", 1), bytes({0x5A}));
 }
 
-TEST(ToScreenCodes, LengthsAndSpecialCharacters) {
+TEST(to_screen_codes, lengths_and_special_characters) {
   struct test_case {
     std::string_view text;
     int count;
@@ -56,7 +56,7 @@ TEST(ToScreenCodes, LengthsAndSpecialCharacters) {
 }
 
 // The first and last byte of each row of the mapping table.
-TEST(ToScreenCodes, EveryRowOfTheMapping) {
+TEST(to_screen_codes, every_row_of_the_mapping) {
   struct test_case {
     int input;
     int code;
@@ -72,7 +72,7 @@ TEST(ToScreenCodes, EveryRowOfTheMapping) {
   }
 }
 
-TEST(ToScreenCodes, NeverGivesCodesWithoutACharacter) {
+TEST(to_screen_codes, never_gives_codes_without_a_character) {
   std::string all_bytes;
   for (int a = 0; a <= 255; ++a) all_bytes.push_back(static_cast<char>(a));
   const std::string codes = to_screen_codes(all_bytes, 256);

@@ -253,6 +253,18 @@ TEST(write_image, rewrites_the_first_16_mib_of_an_existing_file_and_keeps_the_re
   }
 }
 
+TEST(write_image, the_mahoney_table_variant_leaves_no_trace_in_the_header) {
+  byte_vector headers[2];
+  for (int run = 0; run < 2; ++run) {
+    phase_fixture f;
+    add(f, "A", 1, 11728, 8, 10, 10, "1").table_choice = run == 0 ? "1" : "3";
+    add(f, "B", 2, 11728, 8, 20, 20, "4").table_choice = run == 0 ? "2" : "1";
+    write_image(f.sys, *f.run);
+    headers[run] = bytes_at(f.image(), 0, header_size);
+  }
+  EXPECT_EQ(headers[0], headers[1]);
+}
+
 TEST(write_image, empty_track_behind_a_full_image_is_recorded_at_the_last_byte) {
   phase_fixture f;
   add(f, "FULL", 1, 11728, 8, 16776512, 16776512);
