@@ -332,16 +332,9 @@ class terminal_front_end final : public front_end {
     keys_.discard_all();
     flushinp();  // typed before the prompt showed: not an answer to it
     show_if_changed(screen);
-    while (!close_requested()) {
-      wint_t code = 0;
-      const int result = read_input(answer_wait_ms, code);
-      if (result == ERR) continue;
-      if (is_resize(result, code)) {
-        resized(screen);
-        continue;
-      }
-      return;
-    }
+    int result = ERR;
+    wint_t code = 0;
+    next_key(screen, result, code);
   }
 
   bool ask_continue(const text_screen& screen, std::string_view title,
@@ -409,21 +402,29 @@ class terminal_front_end final : public front_end {
     if (!key.empty()) keys_.type(key);
   }
 
+  // Waits for the next key, redrawing on resizes; false when the window was closed first.
+  bool next_key(const text_screen& screen, int& result, wint_t& code) {
+    while (!close_requested()) {
+      result = read_input(answer_wait_ms, code);
+      if (result == ERR) continue;
+      if (is_resize(result, code)) {
+        resized(screen);
+        continue;
+      }
+      return true;
+    }
+    return false;
+  }
+
   // Shows a box over the screen until answered (answered() returns true) or closed.
   template <typename answer_check>
   void run_box(const text_screen& screen, message_box box, answer_check answered) {
     read_keys(screen, 0);  // keys typed before the box stay the converter's
     box_ = std::move(box);
     show(screen);
-    while (!close_requested()) {
-      wint_t code = 0;
-      const int result = read_input(answer_wait_ms, code);
-      if (result == ERR) continue;
-      if (is_resize(result, code)) {
-        resized(screen);
-        continue;
-      }
-      if (answered(result, code)) break;
+    int result = ERR;
+    wint_t code = 0;
+    while (next_key(screen, result, code) && !answered(result, code)) {
     }
     box_.reset();
     show(screen);
