@@ -30,7 +30,8 @@ void write_track_entry(platform::host& sys, const run_state& run, int number) {
   const track& t = run.tracks[number];
   const auto entry = track_entry(number, t.start_offset, t.stored_size);
   if (!entry) {
-    sys.report_illegal_function_call("track_entry " + std::to_string(number));
+    sys.report_error(platform::error_number::illegal_function_call,
+                     "track_entry " + std::to_string(number));
     return;
   }
   write_bytes(sys, run, track_entry_offset(number), *entry);
@@ -39,17 +40,39 @@ void write_track_entry(platform::host& sys, const run_state& run, int number) {
 void write_track_info(platform::host& sys, const run_state& run, int number) {
   const auto record = track_info(run.tracks[number], run.tracks.video_standard);
   if (!record) {
-    sys.report_illegal_function_call("track_info " + std::to_string(number));
+    sys.report_error(platform::error_number::illegal_function_call,
+                     "track_info " + std::to_string(number));
     return;
   }
   write_bytes(sys, run, track_info_offset(number), *record);
+}
+
+// The image is written over an existing file of its name, which must never be
+// one of the recordings it is made from.
+bool names_an_input(const platform::host& sys, const run_state& run, const std::string& path) {
+  for (int number = 1; number <= run.tracks.count(); ++number) {
+    const track& t = run.tracks[number];
+    if (sys.same_file(path, run.tracks.source_directory + t.base_name + t.extension)) return true;
+  }
+  return false;
+}
+
+void open_output(platform::host& sys, run_state& run) {
+  const std::string path = run.tracks.source_directory + run.output_name;
+  if (names_an_input(sys, run, path)) {
+    sys.report_error(platform::error_number::permission_denied,
+                     "open_for_update \"" + platform::file_table::native_path(path) +
+                         "\" (one of the input files)");
+    return;
+  }
+  sys.open_for_update(path, run.output_file);
 }
 
 }  // namespace
 
 void write_image(platform::host& sys, run_state& run) {
   run.output_name = "ZELTORIN" + run.output_suffix + ".reu";
-  sys.open_for_update(run.tracks.source_directory + run.output_name, run.output_file);
+  open_output(sys, run);
   sys.write_at(run.output_file, 0, std::span<const uint8_t>(run.zero_block));
 
   write_bytes(sys, run, 0, magic_entry());

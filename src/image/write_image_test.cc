@@ -253,6 +253,24 @@ TEST(write_image, rewrites_the_first_16_mib_of_an_existing_file_and_keeps_the_re
   }
 }
 
+TEST(write_image, never_writes_over_an_input_file_of_the_image_name) {
+  phase_fixture f;
+  track& t = add(f, "ODD NAME", 1, 11728, 8, 4, 4);
+  t.base_name = "ZELTORIN_6581";
+  t.extension = ".reu";
+  const byte_vector recording = test_support::make_wav({.sample_rate = 11728}, 4);
+  f.folder.write_file("ZELTORIN_6581.reu", recording);
+  f.run->output_suffix = "_6581";
+  f.front.script_answers({false});
+
+  EXPECT_THROW(write_image(f.sys, *f.run), platform::program_exit);
+
+  ASSERT_EQ(f.front.error_boxes().size(), 1u);
+  EXPECT_EQ(f.front.error_boxes()[0].title, "Unhandled Error #70");
+  EXPECT_NE(f.front.error_boxes()[0].text.find("ZELTORIN_6581.reu"), std::string::npos);
+  EXPECT_EQ(f.folder.read_file("ZELTORIN_6581.reu"), recording);
+}
+
 TEST(write_image, the_mahoney_table_variant_leaves_no_trace_in_the_header) {
   byte_vector headers[2];
   for (int run = 0; run < 2; ++run) {

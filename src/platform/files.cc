@@ -70,6 +70,14 @@ std::string file_table::native_path(const std::string& path) {
   return native;
 }
 
+bool file_table::same_file(const std::string& first, const std::string& second) {
+  struct stat first_info {};
+  struct stat second_info {};
+  return ::stat(native_path(first).c_str(), &first_info) == 0 &&
+         ::stat(native_path(second).c_str(), &second_info) == 0 &&
+         first_info.st_dev == second_info.st_dev && first_info.st_ino == second_info.st_ino;
+}
+
 std::optional<file_failure> file_table::open_for_reading(const std::string& path,
                                                          file_handle& handle) {
   handle = no_file;
@@ -150,8 +158,9 @@ std::optional<file_failure> file_table::write_at(file_handle handle, int64_t off
     if (put < 0 && errno == EINTR) continue;
     // A full disk or a file size limit shows as a short write followed by an error.
     if (put <= 0) {
-      return file_failure{put < 0 ? error_for_transfer(errno) : error_number::path_file_access_error,
-                          place("write_at", file->path)};
+      return file_failure{
+          put < 0 ? error_for_transfer(errno) : error_number::path_file_access_error,
+          place("write_at", file->path)};
     }
     written += static_cast<size_t>(put);
   }

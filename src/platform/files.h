@@ -40,7 +40,8 @@ class file_table {
   std::optional<file_failure> open_for_reading(const std::string& path, file_handle& handle);
   std::optional<file_failure> open_for_update(const std::string& path, file_handle& handle);
   // Fills the whole buffer; past the end of the file with zero bytes.
-  std::optional<file_failure> read_at(file_handle handle, int64_t offset, std::span<uint8_t> buffer);
+  std::optional<file_failure> read_at(file_handle handle, int64_t offset,
+                                      std::span<uint8_t> buffer);
   std::optional<file_failure> write_at(file_handle handle, int64_t offset,
                                        std::span<const uint8_t> bytes);
   std::optional<file_failure> file_length(file_handle handle, int64_t& length);
@@ -49,6 +50,7 @@ class file_table {
   void close_all();
 
   static std::string native_path(const std::string& path);
+  static bool same_file(const std::string& first, const std::string& second);
 
  private:
   struct open_file {

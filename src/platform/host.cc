@@ -88,8 +88,12 @@ void host::end_program() {
   exit_now(front_.window_closed() ? end_reason::window_closed : end_reason::prompt_answered);
 }
 
-void host::report_illegal_function_call(std::string_view place) {
-  report(file_failure{error_number::illegal_function_call, std::string(place)});
+void host::report_error(error_number number, std::string_view place) {
+  report(file_failure{number, std::string(place)});
+}
+
+bool host::same_file(const std::string& first, const std::string& second) const {
+  return file_table::same_file(first, second);
 }
 
 void host::exit_now(end_reason reason) {
@@ -101,14 +105,15 @@ void host::begin_step() {
   if (front_.window_closed()) exit_now(end_reason::window_closed);
 }
 
-void host::screen_changed() { front_.screen_changed(screen_); }
+void host::screen_changed() {
+  front_.screen_changed(screen_);
+}
 
 bool host::report(const std::optional<file_failure>& failure) {
   if (!failure) return true;
   const int number = static_cast<int>(failure->number);
   const std::string title = "Unhandled Error #" + std::to_string(number);
-  const std::string text =
-      failure->place + "\n" + error_message(failure->number) + "\n\nContinue?";
+  const std::string text = failure->place + "\n" + error_message(failure->number) + "\n\nContinue?";
   const bool go_on = front_.ask_continue(screen_, title, text);
   if (front_.window_closed()) exit_now(end_reason::window_closed);
   if (!go_on) exit_now(end_reason::error_declined);

@@ -45,8 +45,11 @@ class host {
   // Process.
   const std::string& argument_text() const { return argument_text_; }
   [[noreturn]] void end_program();
-  // A value that has no byte form (error 5). Returns after Yes.
-  void report_illegal_function_call(std::string_view place);
+  // A failure the converter found itself (error 5 for a value with no byte
+  // form, say), shown like a failed operation's. Returns after Yes.
+  void report_error(error_number number, std::string_view place);
+  // True when both paths name one existing file (also through links).
+  bool same_file(const std::string& first, const std::string& second) const;
 
   // Leaves the run for good, files closed (also used for closing the window).
   [[noreturn]] void exit_now(end_reason reason);
