@@ -418,7 +418,8 @@ TEST_P(terminal_answer_cases, error_box_takes_its_answer_typed_while_it_shows) {
                                        "open_for_reading x\x1b[2J.wav\nFile not found\nContinue?");
   typist.join();
   EXPECT_EQ(yes, GetParam().yes);
-  EXPECT_NE(terminal.sent().find("x\xe2\x86\x90[2J.wav"), std::string::npos);
+  // The box text went out before the answer was read; the reader may still be behind.
+  EXPECT_TRUE(terminal.wait_for_sent("x\xe2\x86\x90[2J.wav"));
   EXPECT_EQ(front->poll_key(screen), "7");
 }
 

@@ -1,223 +1,26 @@
 // The real program in a real terminal: a private tmux server runs it in a
 // pane of 80 x 25, the test types keys and reads the pane back.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/tmux_session.h"
 
 namespace {
 
-using namespace std::chrono_literals;
+using test_support::joined;
+using test_support::tmux_server;
 
 const std::string banner = "             ZELTORIN v03 Pimbrask";
 const std::string separator = "-+" + std::string(74, '-') + "+-";
 const std::string hint_1 = "Bitte die zu konvertierende(n) wav-Datei(en)";
 const std::string hint_2 = "auf die ZELTORIN_v03_Pimbrask.exe per Drag & Drop ziehen !";
 const std::string prompt = "Press any key to continue";
-
-constexpr auto patience = 15s;
-constexpr auto poll_interval = 20ms;
-
-struct command_result {
-  int status = -1;  // exit code, -1 when it did not exit normally
-  std::string output;
-};
-
-// Runs a command without a shell, gathering its standard output.
-command_result run_command(const std::vector<std::string>& arguments) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
-  posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t child = -1;
-  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_ends[1]);
-  command_result result;
-  char buffer[4096];
-  for (ssize_t count; (count = read(pipe_ends[0], buffer, sizeof buffer)) != 0;) {
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    result.output.append(buffer, static_cast<size_t>(count));
-  }
-  close(pipe_ends[0]);
-  if (spawned != 0) return result;
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  return result;
-}
-
-bool wait_until(const std::function<bool()>& done) {
-  const auto give_up = std::chrono::steady_clock::now() + patience;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(poll_interval);
-  }
-  return true;
-}
-
-bool tmux_available() {
-  return run_command({"tmux", "-V"}).status == 0;
-}
-
-// A tmux server of the test's own, with one session "t"; killed in every case.
-class tmux_server {
- public:
-  tmux_server() {
-    static std::atomic<int> counter{0};
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "zeltorin_tmux_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    folder_ = pattern;
-    name_ = "zeltorin-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
-            folder_.filename().string();
-    config_ = (folder_ / "tmux.conf").string();
-    std::ofstream(config_) << "set -g remain-on-exit on\n";
-  }
-  ~tmux_server() {
-    tmux({"kill-server"});
-    unlink(socket_path().c_str());  // tmux leaves it behind
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  tmux_server(const tmux_server&) = delete;
-  tmux_server& operator=(const tmux_server&) = delete;
-
-  const std::filesystem::path& folder() const { return folder_; }
-
-  // Where "-L name" puts the server's socket.
-  std::string socket_path() const {
-    const char* base = std::getenv("TMUX_TMPDIR");
-    const std::string folder = base != nullptr && *base != '\0' ? base : "/tmp";
-    return folder + "/tmux-" + std::to_string(getuid()) + "/" + name_;
-  }
-
-  command_result tmux(const std::vector<std::string>& arguments) {
-    std::vector<std::string> command = {"tmux", "-L", name_, "-f", config_};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    return run_command(command);
-  }
-
-  bool start(const std::vector<std::string>& command, const std::string& locale = "C.UTF-8") {
-    std::vector<std::string> arguments = {
-        "new-session",     "-d", "-s", "t", "-x", "80", "-y", "25", "-e", "LANG=" + locale, "-e",
-        "LC_ALL=" + locale};
-    arguments.insert(arguments.end(), command.begin(), command.end());
-    if (tmux(arguments).status != 0) return false;
-    return tmux({"set", "-w", "-t", "t", "window-size", "manual"}).status == 0;
-  }
-
-  // The pane's rows, trailing blanks removed.
-  std::vector<std::string> rows() {
-    std::vector<std::string> lines;
-    std::istringstream text(tmux({"capture-pane", "-p", "-t", "t"}).output);
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
-    return lines;
-  }
-
-  bool wait_for_row(size_t index, const std::string& expected) {
-    return wait_until([&] {
-      const auto lines = rows();
-      return lines.size() > index && lines[index] == expected;
-    });
-  }
-
-  bool wait_for_text(const std::string& expected) {
-    return wait_until([&] {
-      for (const std::string& line : rows()) {
-        if (line.find(expected) != std::string::npos) return true;
-      }
-      return false;
-    });
-  }
-
-  std::string pane(const std::string& format) {
-    std::string value = tmux({"display", "-p", "-t", "t", format}).output;
-    while (!value.empty() && value.back() == '\n') value.pop_back();
-    return value;
-  }
-
-  // The program's exit status once the pane has died; nullopt when it died by
-  // a signal or did not end. Under load, tmux 3.3a now and then misses the
-  // SIGCHLD of a pane's process and never reaps it, so the status never comes;
-  // a pane that stays dead without one gets its server nudged with SIGCHLD.
-  std::optional<int> wait_for_exit() {
-    std::string status;
-    std::string signal_number;
-    std::optional<std::chrono::steady_clock::time_point> dead_since;
-    const bool ended = wait_until([&] {
-      std::istringstream fields(
-          pane("#{pane_dead}:#{pane_dead_status}:#{pane_dead_signal}:#{pid}"));
-      std::string dead;
-      std::string server_pid;
-      std::getline(fields, dead, ':');
-      std::getline(fields, status, ':');
-      std::getline(fields, signal_number, ':');
-      std::getline(fields, server_pid, ':');
-      if (dead != "1") return false;
-      if (!status.empty() || !signal_number.empty()) return true;
-      const auto now = std::chrono::steady_clock::now();
-      if (!dead_since) dead_since = now;
-      if (now - *dead_since > 300ms && !server_pid.empty()) {
-        kill(std::stoi(server_pid), SIGCHLD);
-        dead_since = now;
-      }
-      return false;
-    });
-    if (!ended || status.empty()) return std::nullopt;
-    return std::stoi(status);
-  }
-
-  void keys(const std::vector<std::string>& keys) {
-    std::vector<std::string> arguments = {"send-keys", "-t", "t"};
-    arguments.insert(arguments.end(), keys.begin(), keys.end());
-    tmux(arguments);
-  }
-
- private:
-  std::filesystem::path folder_;
-  std::string name_;
-  std::string config_;
-};
-
-std::string joined(const std::vector<std::string>& rows) {
-  std::string text;
-  for (const std::string& row : rows) text += row + "\n";
-  return text;
-}
-
-#define SKIP_WITHOUT_TMUX() \
-  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed"
 
 TEST(terminal_in_tmux, run_without_files_shows_the_hint_and_a_key_ends_it_with_0) {
   SKIP_WITHOUT_TMUX();
