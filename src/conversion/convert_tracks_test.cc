@@ -18,7 +18,7 @@ using byte_vector = std::vector<uint8_t>;
 using test_support::bytes_at;
 using test_support::make_wav;
 using test_support::phase_fixture;
-using test_support::wav_spec;
+using test_support::wav_fields;
 
 // The sample at position p: the byte at 44 + p of the file, 128 past its end.
 uint8_t sample_at(const byte_vector& file, int64_t p) {
@@ -62,10 +62,10 @@ byte_vector samples(size_t count, uint32_t seed = 1) {
 
 byte_vector write_wav(phase_fixture& f, const track& t, const byte_vector& data,
                       const byte_vector& after_data = {}) {
-  wav_spec spec;
-  spec.channels = static_cast<uint16_t>(t.channels);
-  spec.sample_rate = 11728;
-  byte_vector file = make_wav(spec, data);
+  wav_fields fields;
+  fields.channels = static_cast<uint16_t>(t.channels);
+  fields.sample_rate = 11728;
+  byte_vector file = make_wav(fields, data);
   file.insert(file.end(), after_data.begin(), after_data.end());
   f.folder.write_file(f.file_name(t), file);
   return file;

@@ -17,7 +17,7 @@ using bytes = std::vector<uint8_t>;
 using test_support::make_wav;
 using test_support::run_outcome;
 using test_support::scratch_folder;
-using test_support::wav_spec;
+using test_support::wav_fields;
 
 constexpr int32_t capacity = 16776512;
 const std::string banner = "             ZELTORIN v03 Pimbrask";
@@ -27,8 +27,8 @@ const std::string prompt = "Press any key to continue";
 // --- WAV fixtures -----------------------------------------------------------
 
 // A few samples only: the header's data size is never compared with the file.
-bytes wav(wav_spec spec) {
-  return make_wav(spec, 16);
+bytes wav(wav_fields fields) {
+  return make_wav(fields, 16);
 }
 bytes mono(int32_t rate, int64_t data_size = -1) {
   return wav({.sample_rate = rate, .data_size = data_size});

@@ -179,10 +179,10 @@ std::vector<std::string> write_inputs(const scratch_folder& folder,
                                       std::vector<planned_track>& tracks) {
   std::vector<std::string> arguments;
   for (planned_track& t : tracks) {
-    wav_spec spec;
-    spec.channels = t.channels;
-    spec.sample_rate = t.sample_rate;
-    t.file = make_wav(spec, t.samples);
+    wav_fields fields;
+    fields.channels = t.channels;
+    fields.sample_rate = t.sample_rate;
+    t.file = make_wav(fields, t.samples);
     folder.write_file(t.file_name, t.file);
     arguments.push_back(folder.path() + t.file_name);
   }

@@ -64,29 +64,29 @@ void put_text(std::vector<uint8_t>& bytes, size_t offset, const char* text) {
 }
 }  // namespace
 
-std::vector<uint8_t> make_wav(const wav_spec& spec, const std::vector<uint8_t>& samples) {
+std::vector<uint8_t> make_wav(const wav_fields& fields, const std::vector<uint8_t>& samples) {
   std::vector<uint8_t> bytes(44);
   put_text(bytes, 0, "RIFF");
   put_le(bytes, 4, 36 + samples.size(), 4);
   put_text(bytes, 8, "WAVEfmt ");
-  put_le(bytes, 16, spec.format_size, 4);
-  put_le(bytes, 20, spec.format_tag, 2);
-  put_le(bytes, 22, spec.channels, 2);
-  put_le(bytes, 24, static_cast<uint32_t>(spec.sample_rate), 4);
-  put_le(bytes, 28, static_cast<uint64_t>(spec.sample_rate) * spec.channels * spec.bits / 8, 4);
-  put_le(bytes, 32, static_cast<uint64_t>(spec.channels) * spec.bits / 8, 2);
-  put_le(bytes, 34, spec.bits, 2);
+  put_le(bytes, 16, fields.format_size, 4);
+  put_le(bytes, 20, fields.format_tag, 2);
+  put_le(bytes, 22, fields.channels, 2);
+  put_le(bytes, 24, static_cast<uint32_t>(fields.sample_rate), 4);
+  put_le(bytes, 28, static_cast<uint64_t>(fields.sample_rate) * fields.channels * fields.bits / 8, 4);
+  put_le(bytes, 32, static_cast<uint64_t>(fields.channels) * fields.bits / 8, 2);
+  put_le(bytes, 34, fields.bits, 2);
   put_text(bytes, 36, "data");
-  put_le(bytes, 40, spec.data_size >= 0 ? static_cast<uint64_t>(spec.data_size) : samples.size(),
+  put_le(bytes, 40, fields.data_size >= 0 ? static_cast<uint64_t>(fields.data_size) : samples.size(),
          4);
   bytes.insert(bytes.end(), samples.begin(), samples.end());
   return bytes;
 }
 
-std::vector<uint8_t> make_wav(const wav_spec& spec, size_t sample_count) {
+std::vector<uint8_t> make_wav(const wav_fields& fields, size_t sample_count) {
   std::vector<uint8_t> samples(sample_count);
   for (size_t i = 0; i < sample_count; ++i) samples[i] = static_cast<uint8_t>(i * 7 + 3);
-  return make_wav(spec, samples);
+  return make_wav(fields, samples);
 }
 
 }  // namespace test_support

@@ -42,7 +42,7 @@ class scratch_folder {
 
 // A canonical 44-byte WAV header followed by the samples; fields may be bent
 // by the caller afterwards.
-struct wav_spec {
+struct wav_fields {
   uint16_t format_tag = 1;
   uint16_t channels = 1;
   int32_t sample_rate = 15638;
@@ -51,7 +51,7 @@ struct wav_spec {
   // The data size written at offset 40; by default the number of samples.
   int64_t data_size = -1;
 };
-std::vector<uint8_t> make_wav(const wav_spec& spec, const std::vector<uint8_t>& samples);
-std::vector<uint8_t> make_wav(const wav_spec& spec, size_t sample_count);  // a ramp of samples
+std::vector<uint8_t> make_wav(const wav_fields& fields, const std::vector<uint8_t>& samples);
+std::vector<uint8_t> make_wav(const wav_fields& fields, size_t sample_count);  // a ramp of samples
 
 }  // namespace test_support
