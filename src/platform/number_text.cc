@@ -8,8 +8,9 @@
 namespace platform {
 namespace {
 
-std::string with_sign(bool negative, std::string digits) {
-  return (negative ? "-" : " ") + digits;
+std::string with_sign(bool negative, const std::string& digits) {
+  std::string text(1, negative ? '-' : ' ');
+  return text += digits;
 }
 
 // Digits of |value| rounded to `precision` significant digits, trailing zeros
@@ -43,14 +44,14 @@ std::string format_significant(double value, int precision) {
         body = digits.substr(0, whole) + "." + digits.substr(whole);
       }
     } else {
-      body = "." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+      body.assign(1, '.').append(static_cast<size_t>(-exponent - 1), '0').append(digits);
     }
   } else {
     char exponent_text[16];
     std::snprintf(exponent_text, sizeof exponent_text, "E%c%02d", exponent < 0 ? '-' : '+',
                   std::abs(exponent));
     body = digits.substr(0, 1);
-    if (digit_count > 1) body += "." + digits.substr(1);
+    if (digit_count > 1) body.append(1, '.').append(digits, 1);
     body += exponent_text;
   }
   return with_sign(std::signbit(value), body);
