@@ -1,5 +1,6 @@
 // Writes the two example tracks of the project: synthesized tones at PAL rates,
-// one mono at 7819 Hz (so it can be switched to 4 bits) and one stereo at 11728 Hz, 8-bit unsigned PCM with the canonical header.
+// one mono at 7819 Hz (so it can be switched to 4 bits) and one stereo at 11728 Hz, 8-bit unsigned
+// PCM with the canonical header.
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -30,10 +31,13 @@ void write_wav(const std::string& path, int channels, int rate,
   put_le(bytes, static_cast<uint32_t>(samples.size()), 4);
   bytes.insert(bytes.end(), samples.begin(), samples.end());
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
-uint8_t sample(double value) { return static_cast<uint8_t>(std::lround(128.0 + 100.0 * value)); }
+uint8_t sample(double value) {
+  return static_cast<uint8_t>(std::lround(128.0 + 100.0 * value));
+}
 
 // A fading sine per channel, interleaved.
 std::vector<uint8_t> tone(int rate, double seconds, const std::vector<double>& frequencies) {
@@ -42,7 +46,8 @@ std::vector<uint8_t> tone(int rate, double seconds, const std::vector<double>& f
   for (int n = 0; n < frames; ++n) {
     const double t = static_cast<double>(n) / rate;
     for (double frequency : frequencies) {
-      samples.push_back(sample((1.0 - t / seconds) * std::sin(2 * std::numbers::pi * frequency * t)));
+      samples.push_back(
+          sample((1.0 - t / seconds) * std::sin(2 * std::numbers::pi * frequency * t)));
     }
   }
   return samples;

@@ -15,7 +15,9 @@ TEST(argument_text, dot_folders_are_normalised_away) {
   EXPECT_EQ(argument_text_from({"./a.wav"}, "/tmp"), "\\tmp\\a.wav");
 }
 
-TEST(argument_text, is_empty_without_arguments) { EXPECT_EQ(argument_text_from({}, "/tmp"), ""); }
+TEST(argument_text, is_empty_without_arguments) {
+  EXPECT_EQ(argument_text_from({}, "/tmp"), "");
+}
 
 }  // namespace
 }  // namespace platform

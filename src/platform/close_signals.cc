@@ -8,7 +8,9 @@ namespace {
 
 volatile std::sig_atomic_t close_flag = 0;
 
-extern "C" void on_close_signal(int) { close_flag = 1; }
+extern "C" void on_close_signal(int) {
+  close_flag = 1;
+}
 
 }  // namespace
 
@@ -20,8 +22,12 @@ void install_close_signals() {
   for (int signal_number : {SIGHUP, SIGTERM, SIGINT}) sigaction(signal_number, &action, nullptr);
 }
 
-bool close_requested() { return close_flag != 0; }
+bool close_requested() {
+  return close_flag != 0;
+}
 
-void request_close() { close_flag = 1; }
+void request_close() {
+  close_flag = 1;
+}
 
 }  // namespace platform

@@ -64,9 +64,13 @@ std::string number_text(int32_t value) {
   return with_sign(wide < 0, std::to_string(wide < 0 ? -wide : wide));
 }
 
-std::string number_text(float value) { return format_significant(value, 7); }
+std::string number_text(float value) {
+  return format_significant(value, 7);
+}
 
-std::string number_text(double value) { return format_significant(value, 15); }
+std::string number_text(double value) {
+  return format_significant(value, 15);
+}
 
 std::string two_digits(float value) {
   const std::string text = number_text(value + 100.0f);

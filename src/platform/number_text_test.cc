@@ -29,9 +29,9 @@ TEST_P(single_precision, prints_at_most_seven_significant_digits) {
 INSTANTIATE_TEST_SUITE_P(
     cases, single_precision,
     testing::Values(single_case{15638.0f, " 15638"}, single_case{8.0f, " 8"},
-                    single_case{0.0f, " 0"}, single_case{0.5f, " .5"},
-                    single_case{-0.5f, "-.5"}, single_case{1234567.0f, " 1234567"},
-                    single_case{9999999.0f, " 9999999"}, single_case{12345678.0f, " 1.234568E+07"},
+                    single_case{0.0f, " 0"}, single_case{0.5f, " .5"}, single_case{-0.5f, "-.5"},
+                    single_case{1234567.0f, " 1234567"}, single_case{9999999.0f, " 9999999"},
+                    single_case{12345678.0f, " 1.234568E+07"},
                     single_case{16777216.0f, " 1.677722E+07"}, single_case{1e7f, " 1E+07"},
                     single_case{2.5f, " 2.5"}, single_case{1e-7f, " .0000001"},
                     single_case{1.5e-8f, " 1.5E-08"}, single_case{-123.25f, "-123.25"}));

@@ -14,9 +14,13 @@ pipe_front_end::pipe_front_end(int input_descriptor, std::FILE* screen_output,
                                std::FILE* message_output)
     : input_(input_descriptor), screen_output_(screen_output), message_output_(message_output) {}
 
-std::string pipe_front_end::poll_key(const text_screen&) { return read_key(); }
+std::string pipe_front_end::poll_key(const text_screen&) {
+  return read_key();
+}
 
-void pipe_front_end::wait_for_new_key(const text_screen&) { read_key(); }
+void pipe_front_end::wait_for_new_key(const text_screen&) {
+  read_key();
+}
 
 bool pipe_front_end::ask_continue(const text_screen&, std::string_view title,
                                   std::string_view text) {
@@ -38,7 +42,9 @@ void pipe_front_end::show_critical(const text_screen&, std::string_view title,
   std::fflush(message_output_);
 }
 
-bool pipe_front_end::window_closed() { return closed_ || close_requested(); }
+bool pipe_front_end::window_closed() {
+  return closed_ || close_requested();
+}
 
 void pipe_front_end::finish(const text_screen& screen) {
   for (int row = 1; row <= screen_rows; ++row) {
@@ -60,11 +66,16 @@ std::string pipe_front_end::read_key() {
     if (second == '[' || second == 'O') {
       const int third = read_byte();
       switch (third) {
-        case 'A': return key_up;
-        case 'B': return key_down;
-        case 'C': return key_right;
-        case 'D': return key_left;
-        default: unread_byte(third);
+        case 'A':
+          return key_up;
+        case 'B':
+          return key_down;
+        case 'C':
+          return key_right;
+        case 'D':
+          return key_left;
+        default:
+          unread_byte(third);
       }
     } else {
       unread_byte(second);

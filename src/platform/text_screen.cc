@@ -9,7 +9,9 @@ constexpr int last_scrolling_row = screen_rows - 1;  // row 25 never scrolls
 constexpr int pending_break = screen_columns + 1;
 }  // namespace
 
-text_screen::text_screen() { clear_screen(); }
+text_screen::text_screen() {
+  clear_screen();
+}
 
 void text_screen::clear_screen() {
   for (int row = 1; row <= screen_rows; ++row) blank_row(row);
@@ -50,7 +52,9 @@ int text_screen::cursor_row() const {
   return row_;
 }
 
-void text_screen::set_colour(int foreground) { foreground_ = static_cast<uint8_t>(foreground & 15); }
+void text_screen::set_colour(int foreground) {
+  foreground_ = static_cast<uint8_t>(foreground & 15);
+}
 
 void text_screen::write_bottom_row(std::string_view text) {
   blank_row(screen_rows);

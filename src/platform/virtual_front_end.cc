@@ -59,9 +59,13 @@ void virtual_front_end::show_critical(const text_screen&, std::string_view title
   error_boxes_.push_back({std::string(title), std::string(text)});
 }
 
-bool virtual_front_end::window_closed() { return closed_; }
+bool virtual_front_end::window_closed() {
+  return closed_;
+}
 
-void virtual_front_end::finish(const text_screen& screen) { final_screen_ = screen; }
+void virtual_front_end::finish(const text_screen& screen) {
+  final_screen_ = screen;
+}
 
 std::string virtual_front_end::next_scripted_key() {
   std::string key = script_.front();

@@ -25,7 +25,8 @@ void run_converter(platform::host& sys) {
 void show_banner(platform::host& sys) {
   sys.clear_screen();
   sys.print_line({"             ZELTORIN v03 Pimbrask"});
-  sys.print_line({"-+--------------------------------------------------------------------------+-"});
+  sys.print_line(
+      {"-+--------------------------------------------------------------------------+-"});
 }
 
 void read_error_exit(platform::host& sys) {

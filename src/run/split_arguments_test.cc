@@ -8,7 +8,9 @@
 
 namespace {
 
-std::string padded(const std::string& title) { return title + std::string(29 - title.size(), ' '); }
+std::string padded(const std::string& title) {
+  return title + std::string(29 - title.size(), ' ');
+}
 
 struct split_case {
   const char* text;
@@ -82,7 +84,8 @@ TEST(split_arguments, a_name_without_a_dot_before_a_drive_path_ends_at_its_last_
 
 TEST(split_arguments, takes_fourteen_paths_and_ignores_the_rest) {
   std::string text;
-  for (int i = 1; i <= 15; ++i) text += (i > 1 ? " " : "") + std::string("C:\\d\\t") + std::to_string(i) + ".wav";
+  for (int i = 1; i <= 15; ++i)
+    text += (i > 1 ? " " : "") + std::string("C:\\d\\t") + std::to_string(i) + ".wav";
   track_list tracks;
   ASSERT_TRUE(split_argument_text(text, tracks));
   EXPECT_EQ(tracks.count(), 14);
@@ -96,11 +99,11 @@ TEST(split_arguments, entries_before_an_unfinished_one_are_kept) {
     const char* text;
     int count;
   };
-  for (const unfinished& c : {unfinished{"C:\\x\\a.wav C:\\x\\noext", 1},
-                              unfinished{"C:\\x\\a.wav C:\\x\\b.", 1},
-                              unfinished{"C:\\x\\a.wav  ", 1},
-                              unfinished{"C:\\x\\a.wav b.wav", 2},  // "\" found in the entry before
-                              unfinished{"a.wav", 0}, unfinished{"noext", 0}}) {
+  for (const unfinished& c :
+       {unfinished{"C:\\x\\a.wav C:\\x\\noext", 1}, unfinished{"C:\\x\\a.wav C:\\x\\b.", 1},
+        unfinished{"C:\\x\\a.wav  ", 1},
+        unfinished{"C:\\x\\a.wav b.wav", 2},  // "\" found in the entry before
+        unfinished{"a.wav", 0}, unfinished{"noext", 0}}) {
     track_list tracks;
     EXPECT_EQ(split_argument_text(c.text, tracks), c.count > 0) << c.text;
     EXPECT_EQ(tracks.count(), c.count) << c.text;

@@ -24,8 +24,7 @@ run_outcome run_converter_with(platform::virtual_front_end& front, const std::st
 }
 
 scratch_folder::scratch_folder() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "zeltorin_test_XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "zeltorin_test_XXXXXX").string();
   if (!::mkdtemp(pattern.data())) std::abort();
   path_ = pattern + "/";
 }
@@ -43,7 +42,8 @@ std::string scratch_folder::argument_path(const std::string& name) const {
 
 void scratch_folder::write_file(const std::string& name, const std::vector<uint8_t>& bytes) const {
   std::ofstream out(path_ + name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> scratch_folder::read_file(const std::string& name) const {
@@ -57,7 +57,8 @@ bool scratch_folder::exists(const std::string& name) const {
 
 namespace {
 void put_le(std::vector<uint8_t>& bytes, size_t offset, uint64_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes[offset + static_cast<size_t>(i)] = (value >> (8 * i)) & 0xFF;
+  for (int i = 0; i < width; ++i)
+    bytes[offset + static_cast<size_t>(i)] = (value >> (8 * i)) & 0xFF;
 }
 void put_text(std::vector<uint8_t>& bytes, size_t offset, const char* text) {
   for (size_t i = 0; text[i]; ++i) bytes[offset + i] = static_cast<uint8_t>(text[i]);
@@ -73,12 +74,13 @@ std::vector<uint8_t> make_wav(const wav_fields& fields, const std::vector<uint8_
   put_le(bytes, 20, fields.format_tag, 2);
   put_le(bytes, 22, fields.channels, 2);
   put_le(bytes, 24, static_cast<uint32_t>(fields.sample_rate), 4);
-  put_le(bytes, 28, static_cast<uint64_t>(fields.sample_rate) * fields.channels * fields.bits / 8, 4);
+  put_le(bytes, 28, static_cast<uint64_t>(fields.sample_rate) * fields.channels * fields.bits / 8,
+         4);
   put_le(bytes, 32, static_cast<uint64_t>(fields.channels) * fields.bits / 8, 2);
   put_le(bytes, 34, fields.bits, 2);
   put_text(bytes, 36, "data");
-  put_le(bytes, 40, fields.data_size >= 0 ? static_cast<uint64_t>(fields.data_size) : samples.size(),
-         4);
+  put_le(bytes, 40,
+         fields.data_size >= 0 ? static_cast<uint64_t>(fields.data_size) : samples.size(), 4);
   bytes.insert(bytes.end(), samples.begin(), samples.end());
   return bytes;
 }
