@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ libncurses-dev libgtest-dev tmux)
 if [[ "${1:-}" == "--with-test-tools" ]]; then
-  packages+=(clang libclang-rt-14-dev libbenchmark-dev util-linux time)
+  packages+=(clang clang-format libclang-rt-14-dev libbenchmark-dev util-linux time)
 fi
 
 missing=()

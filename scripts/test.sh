@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 
 scripts/install_deps.sh --with-test-tools
 
+echo "=== format ==="
+find src tests fuzz bench tools -name '*.cc' -o -name '*.h' | xargs clang-format --dry-run --Werror
+
 for preset in release sanitize; do
   echo "=== $preset build ==="
   cmake --preset "$preset" >/dev/null
