@@ -81,6 +81,7 @@ TEST(conversion_run, closing_the_window_mid_conversion_keeps_header_finished_tra
   const auto result =
       test_support::run_until_write_at(arguments, three_track_keys, 704, elsewhere.path());
 
+  if (!result.traced) GTEST_SKIP() << "this system does not let a test trace the program";
   ASSERT_TRUE(result.terminated_after_write);
   EXPECT_EQ(result.exit_code, 0);
   const byte_vector image = read_bytes(folder.path() + "ZELTORIN_6581+8580.reu");

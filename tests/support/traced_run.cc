@@ -42,9 +42,11 @@ std::string read_all(int descriptor) {
 // Steps the child from system call to system call until the watched write has
 // returned; then signals it and lets it run on untraced. False when it ended
 // first; `status` then holds how.
-bool terminate_after_write(pid_t child, int64_t offset, int& status) {
+bool terminate_after_write(pid_t child, int64_t offset, int& status, bool& traced) {
 #if defined(__x86_64__)
-  waitpid(child, &status, 0);  // stopped at its exec
+  waitpid(child, &status, 0);  // stopped at its exec, unless tracing is not allowed
+  traced = WIFSTOPPED(status);
+  if (!traced) return false;
   ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
   bool entering = true;
   long call = -1;
@@ -73,6 +75,7 @@ bool terminate_after_write(pid_t child, int64_t offset, int& status) {
   }
 #else
   (void)offset;
+  traced = false;
   waitpid(child, &status, 0);
   ptrace(PTRACE_DETACH, child, nullptr, nullptr);
   waitpid(child, &status, 0);
@@ -99,7 +102,7 @@ traced_result run_until_write_at(const std::vector<std::string>& arguments,
 
   traced_result result;
   int status = 0;
-  result.terminated_after_write = terminate_after_write(child, offset, status);
+  result.terminated_after_write = terminate_after_write(child, offset, status, result.traced);
   // The program writes its screen only when it ends: a pipe's buffer holds it.
   result.out = read_all(out[0]);
   result.err = read_all(err[0]);

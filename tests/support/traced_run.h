@@ -9,6 +9,7 @@ namespace test_support {
 struct traced_result {
   int exit_code = -1;  // -1 when it did not exit normally
   int signal = 0;
+  bool traced = false;                  // false: this system does not let tests trace
   bool terminated_after_write = false;  // false: the program never made that write
   std::string out;
   std::string err;
