@@ -54,7 +54,6 @@ class host {
   // Leaves the run for good, files closed (also used for closing the window).
   [[noreturn]] void exit_now(end_reason reason);
   const text_screen& screen() const { return screen_; }
-  front_end& front() { return front_; }
 
  private:
   // Each operation is one step: a closed window ends the program before it.

@@ -36,6 +36,12 @@ namespace {
       _exit(125);
     }
   }
+  exec_converter(arguments);
+}
+
+}  // namespace
+
+void exec_converter(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   const std::string program = ZELTORIN_BINARY;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -44,8 +50,6 @@ namespace {
   execv(program.c_str(), argv.data());
   _exit(127);
 }
-
-}  // namespace
 
 std::vector<std::string> process_result::rows() const {
   std::vector<std::string> lines;

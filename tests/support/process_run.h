@@ -25,6 +25,9 @@ struct process_result {
   std::vector<std::string> rows() const;
 };
 
+// In a child process: becomes the real program with these arguments.
+[[noreturn]] void exec_converter(const std::vector<std::string>& arguments);
+
 process_result run_program_binary(const std::vector<std::string>& arguments,
                                   const std::string& input, const process_options& options = {});
 

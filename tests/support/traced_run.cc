@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 
+#include "support/process_run.h"
+
 namespace test_support {
 namespace {
 
@@ -20,13 +22,7 @@ namespace {
   dup2(err, STDERR_FILENO);
   if (chdir(directory.c_str()) != 0) _exit(126);
   ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-  std::vector<char*> argv;
-  const std::string program = ZELTORIN_BINARY;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  execv(program.c_str(), argv.data());
-  _exit(127);
+  exec_converter(arguments);
 }
 
 std::string read_all(int descriptor) {
