@@ -47,6 +47,7 @@ class gathered_bytes {
 // What the phase keeps from track to track: the gathered bytes and the pair
 // tables, each filled anew for every track.
 struct workspace {
+  sample_table table;  // loaded anew for each track
   gathered_bytes gathered;
   eight_bit_pairs eight_bit;
   four_bit_pairs four_bit;
@@ -102,9 +103,9 @@ int64_t convert_eight_bit(platform::host& sys, run_state& run, const track& t,
   const int64_t blocks = last_block(t.stored_size, block_size) + 1;
   uint8_t* out = work.gathered.reserve(blocks * block_size);
   // Mono reads column 0 alone; every other track takes column 1 for its second samples.
-  const byte_column column_0 = column_bytes(run.table.columns[0]);
+  const byte_column column_0 = column_bytes(work.table.columns[0]);
   fill_pairs(work.eight_bit, column_0,
-             t.channels == 1 ? column_0 : column_bytes(run.table.columns[1]));
+             t.channels == 1 ? column_0 : column_bytes(work.table.columns[1]));
   for (int64_t k = 0; k < blocks; ++k) {
     const int64_t block_start = block_size * k;
     print_count(sys, progress_row, platform::number_item(static_cast<int32_t>(block_start)));
@@ -118,7 +119,7 @@ int64_t convert_four_bit(platform::host& sys, run_state& run, const track& t,
                          const input_file& input, int progress_row, workspace& work) {
   const int64_t blocks = last_block(t.reserved_size, nibble_block_size) + 1;
   uint8_t* out = work.gathered.reserve(blocks * nibble_block_size);
-  fill_pairs(work.four_bit, column_bytes(run.table.columns[0]));
+  fill_pairs(work.four_bit, column_bytes(work.table.columns[0]));
   for (int64_t k = 0; k < blocks; ++k) {
     const int64_t block_start = block_size * k;
     // The bytes converted before this block: half the positions, all digits.
@@ -143,7 +144,7 @@ void write_track(platform::host& sys, const run_state& run, const track& t, cons
 
 void convert_track(platform::host& sys, run_state& run, int number, workspace& work) {
   const track& t = run.tracks[number];
-  load_sample_table(run.table, t);
+  load_sample_table(work.table, t);
   const int progress_row = print_progress_line(sys, number);
   const input_file input = open_input(sys, run, t);
   const int64_t gathered_size = t.bit_depth == 8

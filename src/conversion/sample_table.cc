@@ -5,7 +5,7 @@
 #include <string>
 
 #include "conversion/mahoney_tables.h"
-#include "run/track_list.h"
+#include "model/track_list.h"
 
 namespace {
 

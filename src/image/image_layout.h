@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "run/track_list.h"
+#include "model/track_list.h"
 
 // The bytes of the image's file-system header: a directory of 16 entries of
 // 16 bytes (magic, 14 track slots, the pointer to the track records), then one

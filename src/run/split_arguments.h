@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/host.h"
-#include "run/track_list.h"
+#include "model/track_list.h"
 
 // Turns the argument text into the track list: the source directory and per
 // track the base name, extension and title. Shows the hint and ends the

@@ -4,7 +4,7 @@
 
 #include "platform/keys.h"
 #include "platform/number_text.h"
-#include "run/track_sizes.h"
+#include "model/track_sizes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/keys.h"
 #include "platform/program_exit.h"
-#include "run/track_list.h"
+#include "model/track_list.h"
 #include "support/recording_front_end.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "platform/number_text.h"
 #include "run/run_converter.h"
-#include "run/track_sizes.h"
+#include "model/track_sizes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/host.h"
 #include "platform/virtual_front_end.h"
-#include "run/track_list.h"
+#include "model/track_list.h"
 #include "support/virtual_run.h"
 
 namespace test_support {

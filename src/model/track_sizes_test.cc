@@ -1,4 +1,4 @@
-#include "run/track_sizes.h"
+#include "model/track_sizes.h"
 
 #include <gtest/gtest.h>
 

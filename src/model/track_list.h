@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "conversion/sample_table.h"
 #include "platform/files.h"
 
 // Sizes of the image and the track list. Single-precision fields are `float`
@@ -57,7 +56,6 @@ struct run_state {
   track_list tracks;
   std::vector<uint8_t> read_buffer = std::vector<uint8_t>(read_buffer_size);
   std::vector<uint8_t> zero_block = std::vector<uint8_t>(image_size);
-  sample_table table;
   platform::file_handle output_file = platform::no_file;
   std::string output_name;
   std::string output_suffix;

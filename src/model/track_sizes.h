@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "run/track_list.h"
+#include "model/track_list.h"
 
 // The bytes a track's converted data takes: floor(data_size x bit_depth / 8 + 0.6),
 // the product and the quotient in single precision, so that sizes of 2^24 bytes
