@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/host.h"
 #include "model/track_list.h"
+#include "platform/host.h"
 
 // Converts every track's samples through its sample table into the image,
 // with a progress line per track.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/host.h"
 #include "model/track_list.h"
+#include "platform/host.h"
 
 // Creates the image next to the first input file: 16 MiB of zeros, the
 // directory and the track information records; fixes every start offset.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/host.h"
 #include "model/track_list.h"
+#include "platform/host.h"
 
 // The converter's whole control flow: banner, argument split, intake, track
 // settings, image, conversion and the closing lines. Never returns.

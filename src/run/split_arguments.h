@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/host.h"
 #include "model/track_list.h"
+#include "platform/host.h"
 
 // Turns the argument text into the track list: the source directory and per
 // track the base name, extension and title. Shows the hint and ends the

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/host.h"
 #include "model/track_list.h"
+#include "platform/host.h"
 
 // The storage format and Mahoney table for the 8-bit tracks, for all at once
 // or per track; sets the suffix of the image's name. Asks nothing when every

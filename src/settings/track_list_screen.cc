@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "model/track_sizes.h"
 #include "platform/keys.h"
 #include "platform/number_text.h"
-#include "model/track_sizes.h"
 
 namespace {
 

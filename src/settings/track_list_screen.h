@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/host.h"
 #include "model/track_list.h"
+#include "platform/host.h"
 
 // The track list with sizes and total; switchable tracks are toggled between
 // 8 and 4 bits until Enter is accepted. Afterwards the cursor stands in

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "model/track_list.h"
 #include "platform/keys.h"
 #include "platform/program_exit.h"
-#include "model/track_list.h"
 #include "support/recording_front_end.h"
 
 namespace {

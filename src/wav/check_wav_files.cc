@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/track_sizes.h"
 #include "platform/number_text.h"
 #include "run/run_converter.h"
-#include "model/track_sizes.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/host.h"
 #include "model/track_list.h"
+#include "platform/host.h"
 
 // Opens every input file, tests its header in a fixed order and fills in the
 // track's properties; ends the run at the first fault or when the tracks

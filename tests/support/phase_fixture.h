@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "model/track_list.h"
 #include "platform/host.h"
 #include "platform/virtual_front_end.h"
-#include "model/track_list.h"
 #include "support/virtual_run.h"
 
 namespace test_support {
