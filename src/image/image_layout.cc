@@ -48,14 +48,15 @@ void put_bytes(std::array<uint8_t, size>& bytes, size_t offset,
 
 }  // namespace
 
-std::optional<uint8_t> byte_form(long double value) {
-  const long double rounded = std::nearbyint(value);
+std::optional<uint8_t> byte_form(double value) {
+  const double rounded = std::nearbyint(value);
   if (!(rounded >= 0 && rounded <= 255)) return std::nullopt;
   return static_cast<uint8_t>(rounded);
 }
 
 std::optional<std::array<uint8_t, 3>> split_24bit(int32_t x) {
-  const long double high = std::floor(static_cast<long double>(x) / 65536.0L);
+  // Dividing a 32-bit integer by 2^16 is exact in double; nothing here needs long double.
+  const double high = std::floor(static_cast<double>(x) / 65536.0);
   const float x_single = static_cast<float>(x);
   const float high_single = static_cast<float>(high);
   const float middle = std::floor((x_single - 65536.0f * high_single) / 256.0f);

@@ -31,10 +31,10 @@ constexpr int32_t track_info_offset(int number) {
 
 // A number made into one byte: rounded to nearest, ties to even; nullopt when
 // the result lies outside 0 to 255 (the caller reports that).
-std::optional<uint8_t> byte_form(long double value);
+std::optional<uint8_t> byte_form(double value);
 
 // The 24-bit big-endian form of x, most significant byte first. The high part
-// is split off in extended precision, the middle and low parts in single
+// is split off in double precision, the middle and low parts in single
 // precision; for 0 to 16777215 every step is exact, so the bytes are those of
 // x shifted. nullopt when a part has no byte form: x negative or 16777216 or more.
 std::optional<std::array<uint8_t, 3>> split_24bit(int32_t x);

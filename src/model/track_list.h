@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cfloat>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 
 // Sizes of the image and the track list. Single-precision fields are `float`
 // on purpose: their rounding decides sizes and bytes in the image.
+// This assert and -ffp-contract=off (no fused multiply-add) make every float
+// operation round to float, as those sizes and bytes need.
+static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must be evaluated in float");
+
 inline constexpr int max_tracks = 14;
 inline constexpr int title_width = 29;
 inline constexpr int32_t image_size = 16777216;
