@@ -5,6 +5,7 @@
 #include <string>
 
 #include "conversion/mahoney_tables.h"
+#include "model/formats.h"
 #include "model/track_list.h"
 
 namespace {
@@ -26,6 +27,19 @@ const conversion_table* variant(const std::string& table_choice, const conversio
   return nullptr;
 }
 
+// The table a column of the format is loaded from; the linear table ignores the table key.
+const conversion_table* column_table(column_tables tables, const std::string& table_choice) {
+  switch (tables) {
+    case column_tables::mahoney_6581:
+      return variant(table_choice, mahoney_6581_256, mahoney_6581_128, mahoney_6581_64);
+    case column_tables::mahoney_8580:
+      return variant(table_choice, mahoney_8580_256, mahoney_8580_128, mahoney_8580_64);
+    case column_tables::linear_fpgasid:
+      return &linear_fpgasid;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void load_sample_table(sample_table& table, const track& t) {
@@ -36,25 +50,11 @@ void load_sample_table(sample_table& table, const track& t) {
     return;
   }
 
-  const conversion_table* sid_6581 =
-      variant(t.table_choice, mahoney_6581_256, mahoney_6581_128, mahoney_6581_64);
-  const conversion_table* sid_8580 =
-      variant(t.table_choice, mahoney_8580_256, mahoney_8580_128, mahoney_8580_64);
-  const conversion_table* first = nullptr;
-  const conversion_table* second = nullptr;
-  if (t.format_choice == "1") {
-    first = second = sid_6581;
-  } else if (t.format_choice == "2") {
-    first = second = sid_8580;
-  } else if (t.format_choice == "3") {
-    first = second = &linear_fpgasid;
-  } else if (t.format_choice == "4") {
-    first = sid_6581;
-    second = sid_8580;
-  } else if (t.format_choice == "5") {
-    first = sid_8580;
-    second = sid_6581;
-  }
+  const storage_format* format = find_format(t.format_choice);
+  const conversion_table* first =
+      format != nullptr ? column_table(format->column_0, t.table_choice) : nullptr;
+  const conversion_table* second =
+      format != nullptr ? column_table(format->column_1, t.table_choice) : nullptr;
 
   // A key pair the menus cannot give leaves both columns as they were.
   if (first != nullptr) load_table(table, *first);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "image/screen_codes.h"
+#include "model/formats.h"
 #include "platform/number_text.h"
 
 namespace {
@@ -18,21 +19,11 @@ int rounded_int(float value) {
   return static_cast<int>(std::nearbyint(std::clamp(value, -limit, limit)));
 }
 
-// The leading decimal digits of a text as a number, 0 when there are none.
-float numeric_value(const std::string& text) {
-  float value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') break;
-    value = 10.0f * value + static_cast<float>(c - '0');
-  }
-  return value;
-}
-
 float stored_form_code(float bit_depth, const std::string& format_choice) {
   if (bit_depth == 4.0f) return 2.0f;  // 4-bit storage ignores the format
-  if (format_choice == "3") return 15.0f;
-  const float mixed = (format_choice == "4" || format_choice == "5") ? 4.0f : 0.0f;
-  return 1.0f + 4.0f * numeric_value(format_choice) + mixed;
+  // A key outside the table, which no 8-bit track gets from the menus, counts as format 0.
+  const storage_format* format = find_format(format_choice);
+  return format != nullptr ? static_cast<float>(format->mode_code) : 1.0f;
 }
 
 template <size_t size>

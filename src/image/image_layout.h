@@ -51,9 +51,9 @@ std::optional<entry_bytes> track_entry(int number, int32_t start_offset, int32_t
 
 // 128 x video_standard + 64 x (channels - 1) + the code of the stored form,
 // in single precision, rounded to an integer. A 4-bit track has code 2
-// whatever its format; an 8-bit one 15 for format "3", else 1 + 4 x the
-// format's numeric value (its leading digits, 0 when it has none), 4 more
-// for "4" and "5". Odd inputs (0 channels, say) give values outside 0 to 255,
+// whatever its format; an 8-bit one the mode code of its format (1 + 4 x the
+// key's number, 4 more for "4" and "5", 15 for "3"), or 1 for a key outside
+// the five formats. Odd inputs (0 channels, say) give values outside 0 to 255,
 // which the caller must check; values beyond +-1e9 come back as +-1e9, NaN as -1.
 int mode_byte(float video_standard, float channels, float bit_depth,
               const std::string& format_choice);

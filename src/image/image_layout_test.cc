@@ -151,6 +151,15 @@ TEST(mode_byte, zero_channels_leaves_the_byte_range_under_pal) {
   EXPECT_EQ(mode_byte(1, 0, 8, "1"), 128 - 64 + 5);
 }
 
+// The menus never give an 8-bit track such a key; its code stays defined all the same.
+TEST(mode_byte, key_outside_the_five_formats_gives_code_1) {
+  for (const char* key : {"", "0", "6", "01", "1 ", "x"}) {
+    SCOPED_TRACE(std::string("format \"") + key + "\"");
+    EXPECT_EQ(mode_byte(0, 1, 8, key), 1);
+    EXPECT_EQ(mode_byte(1, 2, 8, key), 128 + 64 + 1);
+  }
+}
+
 TEST(rate_code, every_accepted_rate) {
   struct test_case {
     float sample_rate;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/formats.h"
 #include "platform/number_text.h"
 
 namespace {
@@ -75,12 +76,13 @@ std::string ask_global_table(platform::host& sys) {
 }
 
 std::string suffix_of(const std::string& format_key) {
-  if (format_key == "1") return "_6581";
-  if (format_key == "2") return "_8580";
-  if (format_key == "3") return "_FPGA";
-  if (format_key == "4") return "_6581+8580";
-  if (format_key == "5") return "_8580+6581";
-  return "";
+  const storage_format* format = find_format(format_key);
+  return format != nullptr ? std::string(format->suffix) : "";
+}
+
+bool table_question_follows(const std::string& format_key) {
+  const storage_format* format = find_format(format_key);
+  return format != nullptr && asks_for_table(*format);
 }
 
 std::string ask_track_format(platform::host& sys, const track& t, int number) {
@@ -116,7 +118,7 @@ void format_menu(platform::host& sys, run_state& run) {
     per_track_menu(sys, run.tracks);
     return;
   }
-  const std::string table_key = format_key == "3" ? "" : ask_global_table(sys);
+  const std::string table_key = table_question_follows(format_key) ? ask_global_table(sys) : "";
   // 4-bit tracks get the answer too; their bit depth alone decides how they are stored.
   for (int number = 1; number <= run.tracks.count(); ++number) {
     run.tracks[number].format_choice = format_key;
@@ -130,6 +132,6 @@ void per_track_menu(platform::host& sys, track_list& tracks) {
     track& t = tracks[number];
     if (t.bit_depth == 4) continue;
     t.format_choice = ask_track_format(sys, t, number);
-    if (t.format_choice != "3") t.table_choice = ask_track_table(sys, number);
+    if (table_question_follows(t.format_choice)) t.table_choice = ask_track_table(sys, number);
   }
 }
