@@ -1,5 +1,8 @@
 #include "settings/track_list_screen.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "model/track_sizes.h"
@@ -28,6 +31,13 @@ std::string last_characters(const std::string& text, size_t count) {
 
 std::string right_aligned(const std::string& text, size_t width) {
   return last_characters(std::string(width, ' ') + text, width);
+}
+
+// Intake keeps every selection far inside the 32-bit range; the clamp only keeps
+// the conversion defined.
+int32_t shown_total(int64_t total) {
+  return static_cast<int32_t>(std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
 }
 
 void print_track_line(platform::host& sys, const track& t, int number, int cursor_track) {
@@ -97,14 +107,10 @@ std::string next_list_key(platform::host& sys) {
 }  // namespace
 
 void draw_track_list(platform::host& sys, track_list& tracks, int cursor_track) {
+  tracks.reserved_total = shown_total(assign_track_sizes(tracks));
   sys.place_cursor(first_list_row, 1);
-  tracks.reserved_total = 0;
   for (int number = 1; number <= tracks.count(); ++number) {
-    track& t = tracks[number];
-    t.stored_size = stored_size_for(t.data_size, t.bit_depth);
-    t.reserved_size = reserved_size_for(tracks, number, tracks.reserved_total, t.stored_size);
-    print_track_line(sys, t, number, cursor_track);
-    tracks.reserved_total += t.reserved_size;
+    print_track_line(sys, tracks[number], number, cursor_track);
   }
   print_total(sys, tracks);
   if (tracks.switchable_count != 0) print_hints(sys, tracks);
