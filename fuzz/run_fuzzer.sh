@@ -25,10 +25,7 @@ have_libfuzzer() {
   return $found
 }
 if ! command -v clang++ >/dev/null 2>&1 || ! have_libfuzzer; then
-  as_root=""
-  if [ "$(id -u)" -ne 0 ]; then as_root="sudo"; fi
-  $as_root apt-get install -y libclang-rt-14-dev clang ||
-    { $as_root apt-get update && $as_root apt-get install -y libclang-rt-14-dev clang; }
+  scripts/install_deps.sh --with-fuzzer
 fi
 
 cmake --preset fuzz

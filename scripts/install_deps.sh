@@ -1,22 +1,54 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, skipping what is already there.
+#   scripts/install_deps.sh                   the program and its tests
+#   scripts/install_deps.sh --with-fuzzer     also clang++ and its fuzzer runtime
+#   scripts/install_deps.sh --with-test-tools all that scripts/test.sh uses
 set -euo pipefail
 
+# The format check runs this clang-format major version, so that CI and every
+# developer format alike (the one Debian 12 ships).
+clang_format_version=14
+
 packages=(cmake ninja-build g++ libncurses-dev libgtest-dev tmux)
-if [[ "${1:-}" == "--with-test-tools" ]]; then
-  packages+=(clang clang-format libclang-rt-14-dev libbenchmark-dev util-linux time)
-fi
+with_fuzzer=false
+case "${1:-}" in
+  --with-fuzzer) with_fuzzer=true ;;
+  --with-test-tools)
+    with_fuzzer=true
+    packages+=("clang-format-$clang_format_version" libbenchmark-dev util-linux time)
+    ;;
+  "") ;;
+  *)
+    echo "usage: scripts/install_deps.sh [--with-fuzzer | --with-test-tools]" >&2
+    exit 2
+    ;;
+esac
+if $with_fuzzer; then packages+=(clang); fi
 
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
+as_root=()
+[[ $(id -u) -ne 0 ]] && as_root=(sudo)
+updated=false
 
-if ((${#missing[@]})); then
+install_missing() {
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+      missing+=("$package")
+  done
+  ((${#missing[@]})) || return 0
   echo "Installing: ${missing[*]}"
-  sudo_if_needed=()
-  [[ $(id -u) -ne 0 ]] && sudo_if_needed=(sudo)
-  "${sudo_if_needed[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo_if_needed[@]}" apt-get install -y "${missing[@]}"
+  if ! $updated; then
+    "${as_root[@]}" apt-get update
+    updated=true
+  fi
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y "${missing[@]}"
+}
+
+install_missing "${packages[@]}"
+
+# The sanitizer and libFuzzer runtimes come in a package named after clang's
+# major version, so it is chosen only once clang is there.
+if $with_fuzzer; then
+  clang_major="$(clang++ -dumpversion | cut -d. -f1)"
+  install_missing "libclang-rt-$clang_major-dev"
 fi
