@@ -1,23 +1,64 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: a normal build with warnings as errors, and
-# a build with AddressSanitizer and UndefinedBehaviorSanitizer. Then runs the
-# intake fuzzer for about a minute from the project's seed corpus.
+# Runs every stage of the checks: the format check, all tests in a normal build
+# with warnings as errors and in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, a build of the benchmark, and the intake fuzzer
+# for about a minute from the project's seed corpus. A failed stage does not
+# stop the later ones; one line per stage at the end tells how each went, and
+# the script fails when any stage failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install_deps.sh --with-test-tools
 
-echo "=== format ==="
-find src tests fuzz bench tools -name '*.cc' -o -name '*.h' | xargs clang-format --dry-run --Werror
+# The major version install_deps.sh installs, so that the check does not
+# depend on which clang-format happens to be the default.
+clang_format=clang-format-14
 
-for preset in release sanitize; do
-  echo "=== $preset build ==="
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset"
-  ctest --preset "$preset"
-done
+logs="$(mktemp -d)"
+trap 'rm -rf "$logs"' EXIT
+summary=()
+failed=0
 
-if [[ -x fuzz/run_fuzzer.sh ]]; then
-  echo "=== intake fuzzer ==="
-  fuzz/run_fuzzer.sh 60
-fi
+# Runs stage $1 with the command that follows; its output is shown and kept.
+# The command runs where `set -e` does not act, so the steps of a stage are
+# chained with && below.
+stage() {
+  local name="$1"
+  shift
+  echo "=== $name ==="
+  local status=0
+  "$@" 2>&1 | tee "$logs/$name.log" || status=$?
+  local tally
+  tally="$(grep -E '^[0-9]+% tests passed' "$logs/$name.log" | tail -n 1 || true)"
+  if ((status == 0)); then
+    summary+=("$(printf '%-10s passed%s' "$name:" "${tally:+  $tally}")")
+  else
+    summary+=("$(printf '%-10s FAILED  %s' "$name:" "${tally:-exit status $status}")")
+    failed=1
+  fi
+}
+
+format_check() {
+  find src tests fuzz bench tools -name '*.cc' -o -name '*.h' |
+    xargs "$clang_format" --dry-run --Werror
+}
+
+build_and_test() {
+  cmake --preset "$1" >/dev/null && cmake --build --preset "$1" && ctest --preset "$1"
+}
+
+# Built only, with warnings as errors, so that it cannot break unnoticed.
+benchmark_build() {
+  cmake --preset bench -DZELTORIN_WERROR=ON >/dev/null && cmake --build --preset bench
+}
+
+stage format format_check
+stage release build_and_test release
+stage sanitize build_and_test sanitize
+stage benchmark benchmark_build
+stage fuzz fuzz/run_fuzzer.sh 60
+
+echo
+echo "=== summary ==="
+printf '%s\n' "${summary[@]}"
+exit "$failed"
