@@ -14,6 +14,9 @@ struct process_options {
   bool keep_input_open = false;   // stdin stays open after the bytes (no end of input)
   int terminate_after_ms = -1;    // send SIGTERM after this long
   int timeout_seconds = 60;
+  // Written once the program waits in a read of its standard input, every
+  // byte before them taken; standard input then closes unless kept open.
+  std::string input_when_waiting;
 };
 
 struct process_result {
@@ -21,6 +24,7 @@ struct process_result {
   int signal = 0;
   std::string out;
   std::string err;
+  bool waited_for_input = false;  // input_when_waiting was given and written
   // The screen rows written to standard output.
   std::vector<std::string> rows() const;
 };
