@@ -36,10 +36,10 @@ TEST(pipe_front_end, end_of_input_ends_the_run_as_a_closed_window) {
 
 TEST(pipe_front_end, sigterm_while_waiting_for_a_key_ends_with_0_and_the_screen) {
   test_support::process_options options;
-  options.keep_input_open = true;
-  options.terminate_after_ms = 300;
+  options.terminate_when_waiting = true;
   options.timeout_seconds = 20;
   const auto result = run_program_binary({}, "", options);
+  EXPECT_TRUE(result.waited_for_input);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exit_code, 0);
   ASSERT_EQ(result.rows().size(), 25u);

@@ -92,8 +92,13 @@ process_result run_program_binary(const std::vector<std::string>& arguments,
 
   signal(SIGPIPE, SIG_IGN);
   write_all(in[1], input);
-  bool input_pending = !options.input_when_waiting.empty();
-  if (!options.keep_input_open && !input_pending) close(in[1]);
+  bool input_pending = !options.input_when_waiting.empty() || options.terminate_when_waiting;
+  bool input_open = true;
+  auto close_input = [&] {
+    if (input_open) close(in[1]);
+    input_open = false;
+  };
+  if (!options.keep_input_open && !input_pending) close_input();
 
   process_result result;
   const auto start = std::chrono::steady_clock::now();
@@ -110,8 +115,12 @@ process_result run_program_binary(const std::vector<std::string>& arguments,
     }
     if (elapsed > options.timeout_seconds * 1000L) kill(child, SIGKILL);
     if (input_pending && blocked_reading_standard_input(child)) {
-      write_all(in[1], options.input_when_waiting);
-      if (!options.keep_input_open) close(in[1]);
+      if (options.terminate_when_waiting) {
+        kill(child, SIGTERM);
+      } else {
+        write_all(in[1], options.input_when_waiting);
+        if (!options.keep_input_open) close_input();
+      }
       input_pending = false;
       result.waited_for_input = true;
     }
@@ -129,7 +138,7 @@ process_result run_program_binary(const std::vector<std::string>& arguments,
       }
     }
   }
-  if (options.keep_input_open || input_pending) close(in[1]);
+  close_input();
   int status = 0;
   waitpid(child, &status, 0);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
