@@ -156,4 +156,35 @@ TEST(conversion_run, failing_writes_are_reported_as_error_75_and_yes_goes_on) {
   EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 704, image.begin()));
 }
 
+// Per-track answers: the mono track takes format 1 with table 2, the stereo
+// track format 5 (the 8580 table on the left channel, the 6581 table on the
+// right) with table 3. The first title runs past the title width, so all 29
+// screen codes of its record come from the name.
+TEST(conversion_run, per_track_format_5_for_a_stereo_track_and_a_title_filling_the_width) {
+  scratch_folder folder;
+  std::vector<planned_track> tracks = {
+      {"07 Pimbrask_Overture-Reprise_Final.wav",
+       "Pimbrask_Overture-Reprise_Fin",
+       1,
+       11728,
+       ramp(3001, 7),
+       8,
+       "1",
+       "2",
+       {}},
+      {"Duet.wav", "Duet", 2, 11728, ramp(4000, 3), 8, "5", "3", {}},
+  };
+  const std::vector<std::string> arguments = write_inputs(folder, tracks);
+
+  const auto result = run_program_binary(arguments, "61253\n");
+
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.err, "");
+  const byte_vector image = read_bytes(folder.path() + "ZELTORIN.reu");
+  ASSERT_EQ(image.size(), image_bytes);
+  EXPECT_EQ(image[256 + 28], 14);         // the 29th character, "n"
+  EXPECT_EQ(image[256 + 32 + 29], 0x59);  // PAL, stereo, format 5
+  EXPECT_EQ(first_difference(image, expected_image(tracks, tracks.size())), std::nullopt);
+}
+
 }  // namespace

@@ -387,4 +387,31 @@ TEST(convert_tracks, closed_window_leaves_the_header_the_finished_tracks_and_zer
                           [](uint8_t b) { return b == 0; }));
 }
 
+// The counts a track shows: every `step` from 0 to `last_count`, then the final one.
+std::vector<std::string> counts_shown(int64_t step, int64_t last_count, int64_t final_count) {
+  std::vector<std::string> shown;
+  for (int64_t count = 0; count <= last_count; count += step) {
+    shown.push_back(" " + std::to_string(count) + " Bytes konvertiert");
+  }
+  if (final_count != last_count) {
+    shown.push_back(" " + std::to_string(final_count) + " Bytes konvertiert");
+  }
+  return shown;
+}
+
+// Counts from 10,000,000 on print all their digits: the 8-bit counts are 32-bit
+// integers, the 4-bit count a double. The file holds a few samples; the rest of
+// each track converts as silence.
+INSTANTIATE_TEST_SUITE_P(
+    large_and_bounded, progress_counts,
+    testing::Values(
+        progress_case{"eight_bit_past_ten_million", 8, 1000, 10000001, 10000001,
+                      counts_shown(10000, 10000000, 10000001)},
+        progress_case{"four_bit_past_ten_million", 4, 1000, 10000001, 10000001,
+                      counts_shown(5000, 10000000, 10000001)},
+        // The 8-bit loop stops at the stored size: no block for the alignment byte alone.
+        progress_case{"eight_bit_stored_19999_reserved_20000", 8, 19999, 19999, 20000,
+                      counts_shown(10000, 10000, 19999)}),
+    [](const testing::TestParamInfo<progress_case>& info) { return info.param.name; });
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <set>
 #include <string>
@@ -290,6 +291,37 @@ TEST(computed_tables, nibble_table_keeps_the_upper_four_bits) {
   EXPECT_EQ(nibble_table[128], 8);
   EXPECT_EQ(nibble_table[255], 15);
   for (size_t i = 0; i < 256; ++i) EXPECT_EQ(nibble_table[i], i >> 4) << "entry " << i;
+}
+
+// FNV-1a, 32 bits: a single changed entry always changes the digest.
+uint32_t fnv1a_digest(const conversion_table& values) {
+  uint32_t digest = 0x811C9DC5u;
+  for (const uint8_t value : values) digest = (digest ^ value) * 0x01000193u;
+  return digest;
+}
+
+// Every one of the 768 values is binding. The digests were worked out from the
+// 16 x 16 hex listings the tables were copied from, not from this code: the 256
+// entries in index order (row by row, +0 to +F), each listing run through
+//   h = 0x811C9DC5; for v in entries: h = ((h ^ v) * 0x01000193) & 0xFFFFFFFF
+// in a few lines of Python.
+TEST(mahoney_tables, every_value_matches_the_digest_of_its_listing) {
+  struct listed_table {
+    const char* name;
+    const conversion_table* values;
+    uint32_t digest;
+  };
+  const listed_table listings[] = {
+      {"mahoney_6581_256", &mahoney_6581_256, 0xEA61D181u},
+      {"mahoney_6581_128", &mahoney_6581_128, 0x67F0B7D6u},
+      {"mahoney_6581_64", &mahoney_6581_64, 0x12DFA0C6u},
+      {"mahoney_8580_256", &mahoney_8580_256, 0x7A05C8C5u},
+      {"mahoney_8580_128", &mahoney_8580_128, 0x63DBDCF5u},
+      {"mahoney_8580_64", &mahoney_8580_64, 0xE0F010FAu},
+  };
+  for (const listed_table& listing : listings) {
+    EXPECT_EQ(fnv1a_digest(*listing.values), listing.digest) << listing.name;
+  }
 }
 
 }  // namespace

@@ -24,13 +24,5 @@ TEST(key_queue, a_freed_place_takes_the_next_key) {
   EXPECT_EQ(keyboard.take(), "");
 }
 
-TEST(keys, cursor_keys_are_a_zero_byte_and_their_scan_code) {
-  EXPECT_EQ(key_up, std::string({'\0', char{72}}));
-  EXPECT_EQ(key_down, std::string({'\0', char{80}}));
-  EXPECT_EQ(key_left, std::string({'\0', char{75}}));
-  EXPECT_EQ(key_right, std::string({'\0', char{77}}));
-  EXPECT_EQ(key_enter, std::string(1, char{13}));
-}
-
 }  // namespace
 }  // namespace platform

@@ -91,5 +91,24 @@ TEST(text_screen, place_cursor_overwrites_without_clearing_the_rest) {
   EXPECT_EQ(screen.row_text(1), "99Bytes konvertiert");
 }
 
+// A text that ends in column 80 leaves its line break pending: the cursor row
+// is where the next text starts, the row below, or row 24 again when that
+// break will scroll.
+TEST(text_screen, cursor_row_counts_a_pending_line_break) {
+  text_screen screen;
+  screen.place_cursor(5, 1);
+  screen.print_item(std::string(80, 'd'));
+  EXPECT_EQ(screen.cursor_row(), 6);
+  screen.print_item("e");
+  EXPECT_EQ(screen.row_text(6), "e");
+
+  screen.place_cursor(24, 1);
+  screen.print_item(std::string(80, 'f'));
+  EXPECT_EQ(screen.cursor_row(), 24);
+  screen.print_item("g");
+  EXPECT_EQ(screen.row_text(23), std::string(80, 'f'));
+  EXPECT_EQ(screen.row_text(24), "g");
+}
+
 }  // namespace
 }  // namespace platform

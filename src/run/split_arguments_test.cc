@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/virtual_run.h"
 
@@ -54,33 +55,57 @@ TEST(split_arguments, long_name_keeps_its_base_name_and_cuts_the_title) {
   EXPECT_EQ(tracks[1].title, std::string(29, 'n'));
 }
 
-TEST(split_arguments, later_paths_count_from_their_last_backslash_before_the_dot) {
+struct entry {
+  const char* base_name;
+  const char* extension;
+  const char* title;
+};
+
+struct multi_entry_case {
+  const char* name;
+  const char* text;
+  const char* source_directory;
+  std::vector<entry> entries;
+};
+
+class multi_entry_examples : public testing::TestWithParam<multi_entry_case> {};
+
+TEST_P(multi_entry_examples, split_each_path_into_its_own_entry) {
+  const multi_entry_case& c = GetParam();
   track_list tracks;
-  ASSERT_TRUE(split_argument_text("C:\\one\\a.wav D:\\two\\b.wav", tracks));
-  ASSERT_EQ(tracks.count(), 2);
-  EXPECT_EQ(tracks.source_directory, "C:\\one\\");
-  EXPECT_EQ(tracks[1].extension, ".wav");
-  EXPECT_EQ(tracks[2].base_name, "b");
-  EXPECT_EQ(tracks[2].extension, ".wav");
+  ASSERT_TRUE(split_argument_text(c.text, tracks));
+  ASSERT_EQ(tracks.count(), static_cast<int>(c.entries.size()));
+  EXPECT_EQ(tracks.source_directory, c.source_directory);
+  for (size_t i = 0; i < c.entries.size(); ++i) {
+    const track& t = tracks[static_cast<int>(i) + 1];
+    SCOPED_TRACE("entry " + std::to_string(i + 1));
+    EXPECT_EQ(t.base_name, c.entries[i].base_name);
+    EXPECT_EQ(t.extension, c.entries[i].extension);
+    EXPECT_EQ(t.title, padded(c.entries[i].title));
+  }
 }
 
-TEST(split_arguments, a_blank_after_the_dot_makes_two_entries) {
-  track_list tracks;
-  ASSERT_TRUE(split_argument_text("C:\\x\\a.b c\\d.wav", tracks));
-  ASSERT_EQ(tracks.count(), 2);
-  EXPECT_EQ(tracks[1].extension, ".b");
-  EXPECT_EQ(tracks[2].base_name, "d");
-  EXPECT_EQ(tracks[2].extension, ".wav");
-}
-
-TEST(split_arguments, a_name_without_a_dot_before_a_drive_path_ends_at_its_last_character) {
-  track_list tracks;
-  ASSERT_TRUE(split_argument_text("C:\\x\\name D:\\y\\b.wav", tracks));
-  ASSERT_EQ(tracks.count(), 2);
-  EXPECT_EQ(tracks[1].base_name, "nam");
-  EXPECT_EQ(tracks[1].extension, "e");
-  EXPECT_EQ(tracks[2].base_name, "b");
-}
+INSTANTIATE_TEST_SUITE_P(cases, multi_entry_examples,
+                         testing::Values(
+                             // Every file is read from the first path's folder; later paths count
+                             // from their last backslash before the dot.
+                             multi_entry_case{"later_paths_from_their_last_backslash",
+                                              "C:\\one\\a.wav D:\\two\\b.wav",
+                                              "C:\\one\\",
+                                              {{"a", ".wav", "a"}, {"b", ".wav", "b"}}},
+                             multi_entry_case{"a_blank_after_the_dot_ends_the_extension",
+                                              "C:\\x\\a.b c\\d.wav",
+                                              "C:\\x\\",
+                                              {{"a", ".b", "a"}, {"d", ".wav", "d"}}},
+                             // Without a dot the search stops three places before the next path's
+                             // drive colon: the name's last character becomes its extension.
+                             multi_entry_case{"a_name_without_a_dot_before_a_drive_path",
+                                              "C:\\x\\name D:\\y\\b.wav",
+                                              "C:\\x\\",
+                                              {{"nam", "e", "nam"}, {"b", ".wav", "b"}}}),
+                         [](const testing::TestParamInfo<multi_entry_case>& info) {
+                           return info.param.name;
+                         });
 
 TEST(split_arguments, takes_fourteen_paths_and_ignores_the_rest) {
   std::string text;

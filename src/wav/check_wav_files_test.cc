@@ -392,4 +392,37 @@ TEST(check_wav_files, a_missing_later_file_ends_with_the_first_fault_message) {
   EXPECT_FALSE(folder.exists("second.wav"));
 }
 
+// The play seconds are worked out in single precision: 64053247 rounds to
+// 64053248 = 4096 x 15638 (in double precision the floor would be 4095).
+TEST(check_wav_files, play_seconds_follow_single_precision) {
+  const run_outcome outcome = run_through_intake({mono(15638, 64053247)});
+  EXPECT_EQ(outcome.row(3), "Groesse:  64053247 Bytes, Mono, 15638 Hz, 8 Bit, 4096 Sek.");
+}
+
+// 15734 Hz is the top NTSC rate: mono is accepted there, but never at 4 bits.
+TEST(check_wav_files, mono_at_15734_is_accepted_and_not_switchable) {
+  {
+    SCOPED_TRACE("a size that would fit only at 4 bits");
+    scratch_folder folder;
+    platform::virtual_front_end front;
+    const run_outcome outcome = run_with(front, folder, {mono(15734, capacity + 1)});
+    EXPECT_EQ(screen_of(outcome.screen), ended_screen(capacity_message));
+  }
+  {
+    SCOPED_TRACE("the list asks nothing: the keys answer the format menus and the prompt");
+    scratch_folder folder;
+    platform::virtual_front_end front;
+    front.script_keys({"1", "1", "x"});
+    const run_outcome outcome = run_with(front, folder, {mono(15734, 20000)});
+    EXPECT_EQ(outcome.reason, platform::end_reason::prompt_answered);
+    EXPECT_FALSE(front.ran_out_of_input());
+    // No marker: the list has no switchable track to point at.
+    EXPECT_EQ(outcome.row(3),
+              " 01 t1" + std::string(27, ' ') + "  00:01 Mono   8 Bit, 15734 Hz    20000 Bytes");
+    EXPECT_EQ(outcome.row(6), "");
+    EXPECT_EQ(outcome.row(7), "In welches Format sollen die 8 Bit-Tracks konvertiert werden ?");
+    EXPECT_TRUE(folder.exists("ZELTORIN_6581.reu"));
+  }
+}
+
 }  // namespace

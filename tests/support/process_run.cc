@@ -6,11 +6,13 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 namespace test_support {
@@ -37,6 +39,26 @@ namespace {
     }
   }
   exec_converter(arguments);
+}
+
+void write_all(int descriptor, const std::string& bytes) {
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t put = write(descriptor, bytes.data() + written, bytes.size() - written);
+    if (put <= 0) break;
+    written += static_cast<size_t>(put);
+  }
+}
+
+// True while the process is blocked in read(0, ...): the kernel shows the
+// system call number and its first argument only for a task that sleeps in it,
+// and a read of a pipe sleeps only when the pipe is empty.
+bool blocked_reading_standard_input(pid_t child) {
+  std::ifstream syscall_file("/proc/" + std::to_string(child) + "/syscall");
+  long number = -1;
+  std::string descriptor;
+  if (!(syscall_file >> number >> descriptor)) return false;
+  return number == SYS_read && descriptor == "0x0";
 }
 
 }  // namespace
@@ -69,13 +91,14 @@ process_result run_program_binary(const std::vector<std::string>& arguments,
   close(err[1]);
 
   signal(SIGPIPE, SIG_IGN);
-  size_t written = 0;
-  while (written < input.size()) {
-    const ssize_t put = write(in[1], input.data() + written, input.size() - written);
-    if (put <= 0) break;
-    written += static_cast<size_t>(put);
-  }
-  if (!options.keep_input_open) close(in[1]);
+  write_all(in[1], input);
+  bool input_pending = !options.input_when_waiting.empty() || options.terminate_when_waiting;
+  bool input_open = true;
+  auto close_input = [&] {
+    if (input_open) close(in[1]);
+    input_open = false;
+  };
+  if (!options.keep_input_open && !input_pending) close_input();
 
   process_result result;
   const auto start = std::chrono::steady_clock::now();
@@ -91,6 +114,16 @@ process_result run_program_binary(const std::vector<std::string>& arguments,
       terminated = true;
     }
     if (elapsed > options.timeout_seconds * 1000L) kill(child, SIGKILL);
+    if (input_pending && blocked_reading_standard_input(child)) {
+      if (options.terminate_when_waiting) {
+        kill(child, SIGTERM);
+      } else {
+        write_all(in[1], options.input_when_waiting);
+        if (!options.keep_input_open) close_input();
+      }
+      input_pending = false;
+      result.waited_for_input = true;
+    }
     if (poll(fds, 2, 20) <= 0) continue;
     for (pollfd& fd : fds) {
       if (fd.fd < 0 || !(fd.revents & (POLLIN | POLLHUP))) continue;
@@ -105,7 +138,7 @@ process_result run_program_binary(const std::vector<std::string>& arguments,
       }
     }
   }
-  if (options.keep_input_open) close(in[1]);
+  close_input();
   int status = 0;
   waitpid(child, &status, 0);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);

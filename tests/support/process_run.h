@@ -14,6 +14,10 @@ struct process_options {
   bool keep_input_open = false;   // stdin stays open after the bytes (no end of input)
   int terminate_after_ms = -1;    // send SIGTERM after this long
   int timeout_seconds = 60;
+  // Written once the program waits in a read of its standard input, every
+  // byte before them taken; standard input then closes unless kept open.
+  std::string input_when_waiting;
+  bool terminate_when_waiting = false;  // SIGTERM at that moment instead
 };
 
 struct process_result {
@@ -21,6 +25,7 @@ struct process_result {
   int signal = 0;
   std::string out;
   std::string err;
+  bool waited_for_input = false;  // the program was seen waiting for input, as asked
   // The screen rows written to standard output.
   std::vector<std::string> rows() const;
 };
