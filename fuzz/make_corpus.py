@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the intake fuzzer into fuzz/corpus/intake/.
+"""Writes the seed corpora of the fuzzers into fuzz/corpus/.
 
-Each seed follows the fuzzer's input layout: one byte of answers to error
-boxes, the argument text up to a newline, then the WAV files separated by
-"\\n==file==\\n" (written as a.wav, b.wav, c.wav, d.wav).
+intake/: each seed follows the intake fuzzer's input layout: one byte of
+answers to error boxes, the argument text up to a newline, then the WAV files
+separated by "\\n==file==\\n" (written as a.wav, b.wav, c.wav, d.wav).
+
+wav_header/: one byte (bit 0: first file, bit 1: NTSC so far), then a header.
 """
 import pathlib
 import struct
@@ -12,6 +14,9 @@ SEPARATOR = b"\n==file==\n"
 CAPACITY = 16776512
 HERE = pathlib.Path(__file__).resolve().parent
 CORPUS = HERE / "corpus" / "intake"
+HEADER_CORPUS = HERE / "corpus" / "wav_header"
+FIRST = 1
+NTSC_SO_FAR = 2
 
 
 def wav(rate=15638, channels=1, bits=8, tag=1, data_size=None, samples=8,
@@ -56,10 +61,36 @@ SEEDS = {
 }
 
 
+def header(flags, file):
+    return bytes([flags]) + file[:44]
+
+
+HEADER_SEEDS = {
+    "mono": header(FIRST, wav()),
+    "stereo_later": header(0, wav(rate=11728, channels=2)),
+    "ntsc_first": header(FIRST, wav(rate=15734)),
+    "ntsc_stereo_later": header(NTSC_SO_FAR, wav(rate=7867, channels=2)),
+    "switchable": header(0, wav(rate=5864)),
+    "compressed": header(FIRST, wav(tag=3)),
+    "six_channels": header(FIRST, wav(channels=6)),
+    "no_channels": header(FIRST, wav(channels=0)),
+    "sixteen_bits": header(FIRST, wav(rate=11728, bits=16)),
+    "list_chunk": header(FIRST, wav(data_id=b"LIST")),
+    "format_size_18": header(FIRST, wav(format_size=18)),
+    "stereo_top_rate": header(FIRST, wav(channels=2)),
+    "short": header(FIRST, b"RIFF"),
+}
+
+
+def write(folder, seeds):
+    folder.mkdir(parents=True, exist_ok=True)
+    for name, data in seeds.items():
+        (folder / name).write_bytes(data)
+
+
 def main():
-    CORPUS.mkdir(parents=True, exist_ok=True)
-    for name, data in SEEDS.items():
-        (CORPUS / name).write_bytes(data)
+    write(CORPUS, SEEDS)
+    write(HEADER_CORPUS, HEADER_SEEDS)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every stage of the checks: the format check, all tests in a normal build
 # with warnings as errors and in a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, a build of the benchmark, and the intake fuzzer
-# for about a minute from the project's seed corpus. A failed stage does not
+# UndefinedBehaviorSanitizer, a build of the benchmark, and the fuzzers for
+# about a minute from the project's seed corpora. A failed stage does not
 # stop the later ones; one line per stage at the end tells how each went, and
 # the script fails when any stage failed.
 set -euo pipefail

@@ -8,6 +8,7 @@
 
 #include "conversion/encode_block.h"
 #include "conversion/sample_table.h"
+#include "model/input_path.h"
 #include "platform/number_text.h"
 
 namespace {
@@ -74,7 +75,7 @@ void print_count(platform::host& sys, int progress_row, const std::string& count
 
 input_file open_input(platform::host& sys, const run_state& run, const track& t) {
   input_file input;
-  const std::string path = run.tracks.source_directory + t.base_name + t.extension;
+  const std::string path = input_path(run.tracks, t);
   // Reading only: an input that has vanished is reported, never created.
   if (!sys.open_for_reading(path, input.handle)) return input;
   input.open = true;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "image/image_layout.h"
+#include "model/input_path.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void write_track_info(platform::host& sys, const run_state& run, int number) {
 bool names_an_input(const platform::host& sys, const run_state& run, const std::string& path) {
   for (int number = 1; number <= run.tracks.count(); ++number) {
     const track& t = run.tracks[number];
-    if (sys.same_file(path, run.tracks.source_directory + t.base_name + t.extension)) return true;
+    if (sys.same_file(path, input_path(run.tracks, t))) return true;
   }
   return false;
 }

@@ -5,15 +5,28 @@
 
 namespace {
 constexpr double size_rounding = 0.6;
+
+// floor(size + 0.6), with 0.6 the double nearest to it: the one rounding rule
+// of every size the converter stores or counts.
+double rounded_size(double size) {
+  return std::floor(size + size_rounding);
+}
+
 }  // namespace
 
 int32_t stored_size_for(float data_size, float bit_depth) {
   const float eighths = data_size * bit_depth / 8.0f;
-  const double size = std::floor(static_cast<double>(eighths) + size_rounding);
+  const double size = rounded_size(static_cast<double>(eighths));
   // Converting a value outside the 32-bit range would be undefined.
   if (!(size <= std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
   if (size < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(size);
+}
+
+// Double holds half of every 32-bit size exactly and rounds its sum with 0.6 by
+// far less than 0.1, so the floor is exact without extended precision.
+int64_t half_size_for(uint32_t data_size) {
+  return static_cast<int64_t>(rounded_size(static_cast<double>(data_size) / 2));
 }
 
 int32_t reserved_size_for(const track_list& tracks, int number, int64_t reserved_before,

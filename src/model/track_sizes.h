@@ -10,6 +10,12 @@
 // 32-bit range saturates; intake refuses every selection that could get there.
 int32_t stored_size_for(float data_size, float bit_depth);
 
+// The least a switchable track's data can take, counted at intake:
+// floor(data_size / 2 + 0.6) by the same rule, which is the size halved and
+// rounded up. Unlike stored_size_for, the header's exact size is halved, not
+// its single-precision copy.
+int64_t half_size_for(uint32_t data_size);
+
 // The stored size of track `number`, plus one alignment byte when track
 // `number` + 1 exists and is stereo and `reserved_before` (the reserved sizes of
 // tracks 1 to `number` - 1) plus `stored_size` is odd: every stereo track must

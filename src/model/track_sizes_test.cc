@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -29,6 +30,45 @@ TEST(track_sizes, stored_size_is_the_data_rounded_up_at_the_bit_depth) {
   for (const size_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.data_size << " bytes at " << c.bit_depth << " bits");
     EXPECT_EQ(stored_size_for(c.data_size, c.bit_depth), c.stored);
+  }
+}
+
+// The rule as first written, in extended precision; double must give the same.
+int64_t extended_half_size(uint32_t data_size) {
+  return static_cast<int64_t>(
+      std::floor(static_cast<long double>(data_size) / 2 + static_cast<long double>(0.6)));
+}
+
+// Every size below 2^16, every size within 1024 of a power of two, and a
+// stride across the whole 32-bit range. (All 2^32 sizes were compared once
+// outside the suite; the sweep keeps the suite fast.)
+std::vector<uint32_t> half_size_probes() {
+  std::vector<uint32_t> sizes;
+  for (uint32_t size = 0; size < 65536; ++size) sizes.push_back(size);
+  for (int power = 16; power <= 32; ++power) {
+    const int64_t centre = int64_t{1} << power;
+    for (int64_t size = centre - 1024; size < centre + 1024 && size <= UINT32_MAX; ++size) {
+      sizes.push_back(static_cast<uint32_t>(size));
+    }
+  }
+  for (uint64_t size = 65537; size <= UINT32_MAX; size += 65521) {
+    sizes.push_back(static_cast<uint32_t>(size));
+  }
+  return sizes;
+}
+
+TEST(track_sizes, half_size_is_the_exact_size_halved_and_rounded_up) {
+  EXPECT_EQ(half_size_for(901), 451);
+  EXPECT_EQ(half_size_for(900), 450);
+  // Above 2^24, unlike stored_size_for at 4 bits.
+  EXPECT_EQ(half_size_for(16777217), 8388609);
+  EXPECT_EQ(half_size_for(UINT32_MAX), 2147483648);
+  for (const uint32_t size : half_size_probes()) {
+    const int64_t half = half_size_for(size);
+    if (half != (int64_t{size} + 1) / 2 || half != extended_half_size(size)) {
+      ADD_FAILURE() << "half size of " << size << " is " << half;
+      break;
+    }
   }
 }
 

@@ -14,7 +14,7 @@ void run_converter(platform::host& sys) {
   auto run = std::make_unique<run_state>();
   show_banner(sys);
   split_arguments(sys, run->tracks);
-  check_wav_files(sys, *run);
+  if (check_wav_files(sys, *run) == intake_end::file_refused) read_error_exit(sys);
   track_list_screen(sys, run->tracks);
   format_menu(sys, *run);
   write_image(sys, *run);
