@@ -424,56 +424,57 @@ TEST(check_wav_files, mono_at_15734_is_accepted_and_not_switchable) {
     EXPECT_EQ(outcome.row(7), "In welches Format sollen die 8 Bit-Tracks konvertiert werden ?");
     EXPECT_TRUE(folder.exists("ZELTORIN_6581.reu"));
   }
+}
 
-  // The phase on its own: a refused file's lines stand alone, with no prompt;
-  // the run driver, not the phase, adds the common exit.
-  TEST(check_wav_files, a_refused_file_returns_to_the_caller_after_its_message) {
-    test_support::phase_fixture f;
-    f.folder.write_file(f.file_name(f.add_track(1, 8, 0, 0)), mono(15638));
-    f.folder.write_file(f.file_name(f.add_track(1, 8, 0, 0)), wav({.format_tag = 3}));
-    f.folder.write_file(f.file_name(f.add_track(1, 8, 0, 0)), mono(15638));
-    EXPECT_EQ(check_wav_files(f.sys, *f.run), intake_end::file_refused);
-    std::vector<std::string> expected = {padded(fault_b[0]), padded(fault_b[1])};
-    expected.resize(platform::screen_rows, padded(""));
-    EXPECT_EQ(screen_of(f.sys.screen()), expected);
-    EXPECT_FALSE(f.front.prompt_shown());
-  }
+// The phase on its own: a refused file's lines stand alone, with no prompt;
+// the run driver, not the phase, adds the common exit.
+TEST(check_wav_files, a_refused_file_returns_to_the_caller_after_its_message) {
+  test_support::phase_fixture f;
+  f.folder.write_file(f.file_name(f.add_track(1, 8, 0, 0)), mono(15638));
+  f.folder.write_file(f.file_name(f.add_track(1, 8, 0, 0)), wav({.format_tag = 3}));
+  f.folder.write_file(f.file_name(f.add_track(1, 8, 0, 0)), mono(15638));
+  EXPECT_EQ(check_wav_files(f.sys, *f.run), intake_end::file_refused);
+  std::vector<std::string> expected = {padded(fault_b[0]), padded(fault_b[1])};
+  expected.resize(platform::screen_rows, padded(""));
+  EXPECT_EQ(screen_of(f.sys.screen()), expected);
+  EXPECT_FALSE(f.front.prompt_shown());
+}
 
-  // What the later phases read of the tracks and the list.
-  TEST(check_wav_files, accepted_files_fill_in_tracks_and_list) {
-    test_support::phase_fixture f;
-    f.folder.write_file(f.file_name(f.add_track(0, 0, 0, 0)), mono(7867, 901));
-    f.folder.write_file(f.file_name(f.add_track(0, 0, 0, 0)), stereo(7867, 40000));
-    f.folder.write_file(f.file_name(f.add_track(0, 0, 0, 0)), mono(15734, 4000000));
-    EXPECT_EQ(check_wav_files(f.sys, *f.run), intake_end::accepted);
-    const track_list& tracks = f.run->tracks;
-    struct expected_track {
-      float channels, sample_rate, data_size, play_seconds, switchable;
-      std::string play_time;
-    };
-    const std::vector<expected_track> expected = {
-        {1, 7867, 901, 0, 1, "00:00"},
-        {2, 7867, 40000, 2, 0, "00:02"},
-        {1, 15734, 4000000, 254, 0, "04:14"},
-    };
-    for (int number = 1; number <= 3; ++number) {
-      SCOPED_TRACE(number);
-      const track& t = tracks[number];
-      const expected_track& e = expected[static_cast<size_t>(number - 1)];
-      EXPECT_EQ(t.channels, e.channels);
-      EXPECT_EQ(t.sample_rate, e.sample_rate);
-      EXPECT_EQ(t.bit_depth, 8);
-      EXPECT_EQ(t.data_size, e.data_size);
-      EXPECT_EQ(t.play_seconds, e.play_seconds);
-      EXPECT_EQ(t.play_time, e.play_time);
-      EXPECT_EQ(t.switchable, e.switchable);
-    }
-    EXPECT_EQ(tracks.video_standard, 1);
-    EXPECT_EQ(tracks.switchable_count, 1);
-    EXPECT_EQ(tracks.minimum_total, 451 + 40000 + 4000000);
-    EXPECT_EQ(tracks.sample_capacity, capacity);
-    EXPECT_EQ(information_lines(f.sys.screen()), 3);
-    EXPECT_FALSE(f.front.prompt_shown());
+// What the later phases read of the tracks and the list.
+TEST(check_wav_files, accepted_files_fill_in_tracks_and_list) {
+  test_support::phase_fixture f;
+  f.folder.write_file(f.file_name(f.add_track(0, 0, 0, 0)), mono(7867, 901));
+  f.folder.write_file(f.file_name(f.add_track(0, 0, 0, 0)), stereo(7867, 40000));
+  f.folder.write_file(f.file_name(f.add_track(0, 0, 0, 0)), mono(15734, 4000000));
+  EXPECT_EQ(check_wav_files(f.sys, *f.run), intake_end::accepted);
+  const track_list& tracks = f.run->tracks;
+  struct expected_track {
+    float channels, sample_rate, data_size, play_seconds, switchable;
+    std::string play_time;
+  };
+  const std::vector<expected_track> expected = {
+      {1, 7867, 901, 0, 1, "00:00"},
+      {2, 7867, 40000, 2, 0, "00:02"},
+      {1, 15734, 4000000, 254, 0, "04:14"},
+  };
+  for (int number = 1; number <= 3; ++number) {
+    SCOPED_TRACE(number);
+    const track& t = tracks[number];
+    const expected_track& e = expected[static_cast<size_t>(number - 1)];
+    EXPECT_EQ(t.channels, e.channels);
+    EXPECT_EQ(t.sample_rate, e.sample_rate);
+    EXPECT_EQ(t.bit_depth, 8);
+    EXPECT_EQ(t.data_size, e.data_size);
+    EXPECT_EQ(t.play_seconds, e.play_seconds);
+    EXPECT_EQ(t.play_time, e.play_time);
+    EXPECT_EQ(t.switchable, e.switchable);
   }
+  EXPECT_EQ(tracks.video_standard, 1);
+  EXPECT_EQ(tracks.switchable_count, 1);
+  EXPECT_EQ(tracks.minimum_total, 451 + 40000 + 4000000);
+  EXPECT_EQ(tracks.sample_capacity, capacity);
+  EXPECT_EQ(information_lines(f.sys.screen()), 3);
+  EXPECT_FALSE(f.front.prompt_shown());
+}
 
 }  // namespace
