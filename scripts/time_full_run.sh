@@ -1,22 +1,32 @@
 #!/usr/bin/env bash
-# Times a whole run of the converter through the pipe front end on 14 tracks
-# that fill the image's room for samples exactly, side by side with plain
-# copies of the same bytes, and reports the converter's peak memory.
+# Times whole runs of the converter through the pipe front end against cat of
+# the same input files into one file, the two alternated in one run, and
+# reports the converter's peak memory. Two images, both filling the room for
+# samples exactly (16776512 bytes), format 2, table 1:
+#   - 14 mono tracks at 11728 Hz (13 of 1198322 bytes and one of 1198326);
+#   - one mono track of 16776512 bytes.
 #
-#   scripts/time_full_run.sh [path of the converter]     (RUNS=n, default 7)
+#   scripts/time_full_run.sh [path of the converter]     (RUNS=n, default 15)
+#
+# Wall and processor times (user + system, from wait4) are medians over the
+# runs; the ratio is the median of the ratios of the pairs run side by side.
+# Peak memory is the largest maximum resident set size that /usr/bin/time
+# reports over three further runs: a child forked from python itself would
+# count python's own pages as well. Needs python3 and /usr/bin/time.
 set -euo pipefail
 
 script_dir=$(cd "$(dirname "$0")" && pwd)
 binary=${1:-"$script_dir/../build/release/ZELTORIN_v03_Pimbrask"}
-runs=${RUNS:-7}
+runs=${RUNS:-15}
 [[ -x $binary ]] || { echo "no converter at $binary (build the release preset first)" >&2; exit 1; }
+command -v python3 >/dev/null || { echo "python3 is missing" >&2; exit 1; }
 [[ -x /usr/bin/time ]] || { echo "/usr/bin/time is missing: apt-get install time" >&2; exit 1; }
 
 # No dot in the folder's path: the converter takes a path's first dot as the
 # start of the extension.
 work=$(mktemp -d /tmp/zeltorin_timing_XXXXXX)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/in" "$work/out"
+mkdir "$work/many" "$work/one" "$work/out"
 
 # Little-endian bytes of a number.
 le() {
@@ -26,77 +36,99 @@ le() {
   done
 }
 
-# A canonical 8-bit PCM WAV file of random samples.
+# A canonical 8-bit mono PCM WAV file at 11728 Hz of random samples.
 make_wav() {
-  local path=$1 channels=$2 rate=$3 size=$4
+  local path=$1 size=$2 rate=11728
   {
-    printf RIFF; le $((36 + size)) 4; printf 'WAVEfmt '; le 16 4; le 1 2; le "$channels" 2
-    le "$rate" 4; le $((rate * channels)) 4; le "$channels" 2; le 8 2; printf data; le "$size" 4
+    printf RIFF; le $((36 + size)) 4; printf 'WAVEfmt '; le 16 4; le 1 2; le 1 2
+    le "$rate" 4; le "$rate" 4; le 1 2; le 8 2; printf data; le "$size" 4
     head -c "$size" /dev/urandom
   } >"$path"
 }
 
-# 16776512 bytes of samples in all: 13 tracks of 1198322 and one of 1198326,
-# mono at 15638 Hz and stereo at 11728 Hz by turns (even sizes: no alignment byte).
 capacity=16776512
 size=1198322
-largest=$((capacity - 13 * size))
 for i in $(seq -w 1 14); do
   track_size=$size
-  [[ $i == 14 ]] && track_size=$largest
-  if ((10#$i % 2)); then make_wav "$work/in/t$i.wav" 1 15638 "$track_size"
-  else make_wav "$work/in/t$i.wav" 2 11728 "$track_size"; fi
+  [[ $i == 14 ]] && track_size=$((capacity - 13 * size))
+  make_wav "$work/many/t$i.wav" "$track_size"
 done
-inputs=("$work"/in/t*.wav)
-image="$work/in/ZELTORIN_6581+8580.reu"
-keys=$'41\n'  # format 4, table 1, the closing prompt
+make_wav "$work/one/t01.wav" "$capacity"
 
-run_converter() { rm -f "$image"; printf '%s' "$keys" | "$binary" "${inputs[@]}" >/dev/null; }
-run_cat() { rm -f "$work/out/copy"; cat "${inputs[@]}" >"$work/out/copy"; }
-run_dd() { rm -f "$work/out/zeros"; dd if=/dev/zero of="$work/out/zeros" bs=16M count=1 status=none; }
-run_cp() { rm -f "$work/out/copy2"; cp "$work/out/copy" "$work/out/copy2"; }
-# The file work the converter cannot avoid: the 16 MiB of zeros it lays down
-# first, and the input read and written once more.
-run_cat_and_dd() { run_dd; run_cat; }
+echo "load before: $(uptime)"
+python3 - "$binary" "$runs" "$work" <<'EOF'
+import os, statistics, subprocess, sys, time
 
-# Best and median wall time in milliseconds over the runs, after one warm-up.
-time_ms() {
-  local command=$1 i start end
-  local -a times=()
-  "$command"
-  for ((i = 0; i < runs; i++)); do
-    start=$(date +%s%N)
-    "$command"
-    end=$(date +%s%N)
-    times+=($(((end - start) / 1000)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END {
-    printf "%.2f %.2f\n", t[1] / 1000, t[int((NR + 1) / 2)] / 1000 }'
-}
+binary, runs, work = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+keys = b"21\n"  # format 2, table 1, the closing prompt
+image_name = "ZELTORIN_8580.reu"
 
-read -r converter_best converter_median < <(time_ms run_converter)
-read -r cat_best cat_median < <(time_ms run_cat)
-read -r dd_best dd_median < <(time_ms run_dd)
-read -r cp_best cp_median < <(time_ms run_cp)
-read -r both_best both_median < <(time_ms run_cat_and_dd)
+def timed(argv, stdin_bytes, stdout_path):
+    """Wall seconds and processor seconds of one child."""
+    with open(stdout_path, "wb") as out:
+        start = time.perf_counter()
+        child = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=out,
+                                 stderr=subprocess.DEVNULL)
+        child.stdin.write(stdin_bytes)
+        child.stdin.close()
+        _, status, usage = os.wait4(child.pid, 0)
+        wall = time.perf_counter() - start
+        child.returncode = 0  # reaped here, not by Popen
+    if status != 0:
+        sys.exit(f"{argv[0]} ended with status {status}")
+    return wall, usage.ru_utime + usage.ru_stime
 
-[[ $(stat -c %s "$image") == 16777216 ]] || { echo "the image is not 16 MiB" >&2; exit 1; }
+def remove(path):
+    try:
+        os.remove(path)
+    except FileNotFoundError:
+        pass
 
-echo "14 tracks, $capacity sample bytes in all, $runs runs each (best / median, ms):"
-printf '  %-44s %8s %8s\n' "converter, whole run through the pipe" "$converter_best" "$converter_median"
-printf '  %-44s %8s %8s\n' "cat of the same input into one file" "$cat_best" "$cat_median"
-printf '  %-44s %8s %8s\n' "dd of 16 MiB of zeros into a file" "$dd_best" "$dd_median"
-printf '  %-44s %8s %8s\n' "cp of that 16 MiB copy" "$cp_best" "$cp_median"
-printf '  %-44s %8s %8s\n' "dd of the zeros, then cat of the input" "$both_best" "$both_median"
-ratio() {
-  awk -v c="$converter_best" -v k="$2" -v m="$converter_median" -v n="$3" -v what="$1" \
-    'BEGIN { printf "ratio converter / %s: %.2f (best), %.2f (median)\n", what, c / k, m / n }'
-}
-ratio "cat copy" "$cat_best" "$cat_median"
-ratio "dd + cat" "$both_best" "$both_median"
+def measure(folder):
+    inputs = sorted(os.path.join(folder, name) for name in os.listdir(folder)
+                    if name.endswith(".wav"))
+    image = os.path.join(folder, image_name)
+    copy = os.path.join(work, "out", "copy")
+    def converter():
+        remove(image)
+        return timed([binary] + inputs, keys, os.devnull)
+    def cat():
+        remove(copy)
+        return timed(["cat"] + inputs, b"", copy)
+    converter(), cat()  # warm-up: inputs in the page cache
+    pairs = []
+    for run in range(runs):
+        # Alternate which goes first, so neither always follows the other's writeback.
+        if run % 2 == 0:
+            c = converter(); k = cat()
+        else:
+            k = cat(); c = converter()
+        pairs.append((c, k))
+    if os.path.getsize(image) != 16777216:
+        sys.exit("the image is not 16 MiB")
+    peaks = []
+    for _ in range(3):
+        remove(image)
+        report_path = os.path.join(work, "out", "peak")
+        timed(["/usr/bin/time", "-f", "%M", "-o", report_path, binary] + inputs, keys, os.devnull)
+        with open(report_path) as report:
+            peaks.append(int(report.read().split()[-1]))
+    remove(image)
+    return len(inputs), pairs, max(peaks)
 
-rm -f "$image"
-peak_kib=$(printf '%s' "$keys" | /usr/bin/time -v "$binary" "${inputs[@]}" 2>&1 >/dev/null |
-  awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }')
-budget_kib=$(((largest + 16777216) / 1024))
-echo "peak memory: $peak_kib KiB; largest track + zero block: $budget_kib KiB (aim: a few MiB more at most)"
+def report(label, count, pairs, peak):
+    med = lambda values: statistics.median(values)
+    c_wall = med(c[0] for c, _ in pairs); k_wall = med(k[0] for _, k in pairs)
+    c_cpu = med(c[1] for c, _ in pairs); k_cpu = med(k[1] for _, k in pairs)
+    wall_ratio = med(c[0] / k[0] for c, k in pairs)
+    cpu_ratio = med(c[1] / max(k[1], 1e-6) for c, k in pairs)
+    print(f"{label}: {count} track(s), {len(pairs)} runs each, medians")
+    print(f"  converter  wall {c_wall * 1000:8.1f} ms  processor {c_cpu * 1000:8.1f} ms")
+    print(f"  cat        wall {k_wall * 1000:8.1f} ms  processor {k_cpu * 1000:8.1f} ms")
+    print(f"  ratio converter / cat: wall {wall_ratio:.2f}, processor {cpu_ratio:.2f}")
+    print(f"  peak memory of the converter: {peak} KiB ({peak / 1024:.1f} MiB)")
+
+for label, folder in (("14 mono tracks", "many"), ("one mono track", "one")):
+    report(label, *measure(os.path.join(work, folder)))
+EOF
+echo "load after: $(uptime)"

@@ -74,7 +74,10 @@ void open_output(platform::host& sys, run_state& run) {
 void write_image(platform::host& sys, run_state& run) {
   run.output_name = "ZELTORIN" + run.output_suffix + ".reu";
   open_output(sys, run);
-  sys.write_at(run.output_file, 0, std::span<const uint8_t>(run.zero_block));
+  // The whole image reads as zero bytes before anything is written into it:
+  // a skipped or failed write, or a run that ends early, leaves zeros behind,
+  // never an older file's bytes. Bytes past the image are kept.
+  sys.zero_fill(run.output_file, image_size);
 
   write_bytes(sys, run, 0, magic_entry());
   for (int slot = 1; slot <= max_tracks; ++slot) {

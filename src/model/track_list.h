@@ -60,7 +60,6 @@ struct track_list {
 struct run_state {
   track_list tracks;
   std::vector<uint8_t> read_buffer = std::vector<uint8_t>(read_buffer_size);
-  std::vector<uint8_t> zero_block = std::vector<uint8_t>(image_size);
   platform::file_handle output_file = platform::no_file;
   std::string output_name;
   std::string output_suffix;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -38,6 +39,23 @@ error_number error_for_open(int error, const std::string& path, bool creates) {
 error_number error_for_transfer(int error) {
   return error == EACCES || error == EPERM ? error_number::permission_denied
                                            : error_number::path_file_access_error;
+}
+
+// Extended bytes read back as zero without being written. Gives errno, or 0.
+int extend(int descriptor, int64_t length) {
+  while (::ftruncate(descriptor, static_cast<off_t>(length)) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+// The first `count` bytes read back as zero; their blocks are given back. Gives errno, or 0.
+int punch_hole(int descriptor, int64_t count) {
+  while (::fallocate(descriptor, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0,
+                     static_cast<off_t>(count)) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
 }
 
 std::string place(const char* operation, const std::string& path) {
@@ -175,6 +193,31 @@ std::optional<file_failure> file_table::file_length(file_handle handle, int64_t&
     return file_failure{error_number::path_file_access_error, place("file_length", file->path)};
   }
   length = info.st_size;
+  return std::nullopt;
+}
+
+std::optional<file_failure> file_table::zero_fill(file_handle handle, int64_t length) {
+  open_file* file = find(handle);
+  if (!file) return file_failure{error_number::bad_file_name_or_number, "zero_fill"};
+  const file_failure failed{error_number::path_file_access_error, place("zero_fill", file->path)};
+  if (!file->writable || length < 0) return failed;
+  struct stat info {};
+  if (::fstat(file->descriptor, &info) != 0) return failed;
+  const int64_t old_bytes = std::min<int64_t>(info.st_size, length);
+  int error = info.st_size < length ? extend(file->descriptor, length) : 0;
+  if (error == 0 && old_bytes > 0) error = punch_hole(file->descriptor, old_bytes);
+  if (error == EOPNOTSUPP || error == ENOSYS) {
+    // No holes on this file system: the old bytes are overwritten.
+    static constexpr std::array<uint8_t, 65536> zeros{};
+    for (int64_t offset = 0; offset < old_bytes; offset += int64_t{zeros.size()}) {
+      const auto count = std::min<int64_t>(int64_t{zeros.size()}, old_bytes - offset);
+      auto write_failure =
+          write_at(handle, offset, std::span(zeros.data(), static_cast<size_t>(count)));
+      if (write_failure) return file_failure{write_failure->number, failed.place};
+    }
+    error = 0;
+  }
+  if (error != 0) return file_failure{error_for_transfer(error), failed.place};
   return std::nullopt;
 }
 

@@ -45,6 +45,11 @@ class file_table {
   std::optional<file_failure> write_at(file_handle handle, int64_t offset,
                                        std::span<const uint8_t> bytes);
   std::optional<file_failure> file_length(file_handle handle, int64_t& length);
+  // Afterwards the file is at least `length` bytes long, its first `length`
+  // bytes are zero and the bytes past them are kept. Where the file system
+  // allows it nothing is written: the file is extended, and old bytes are
+  // released as a hole; otherwise they are overwritten from a small block.
+  std::optional<file_failure> zero_fill(file_handle handle, int64_t length);
   // A handle that is not open is left alone.
   void close_file(file_handle handle);
   void close_all();

@@ -75,6 +75,11 @@ bool host::file_length(file_handle handle, int64_t& length) {
   return report(files_.file_length(handle, length));
 }
 
+bool host::zero_fill(file_handle handle, int64_t length) {
+  begin_step();
+  return report(files_.zero_fill(handle, length));
+}
+
 void host::close_file(file_handle handle) {
   begin_step();
   files_.close_file(handle);

@@ -40,6 +40,7 @@ class host {
   bool read_at(file_handle handle, int64_t offset, std::span<uint8_t> buffer);
   bool write_at(file_handle handle, int64_t offset, std::span<const uint8_t> bytes);
   bool file_length(file_handle handle, int64_t& length);
+  bool zero_fill(file_handle handle, int64_t length);
   void close_file(file_handle handle);
 
   // Process.

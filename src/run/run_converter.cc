@@ -10,7 +10,7 @@
 #include "wav/check_wav_files.h"
 
 void run_converter(platform::host& sys) {
-  // Created in full before the first phase; the zero block and the read buffer are reused.
+  // Created in full before the first phase; the read buffer is reused.
   auto run = std::make_unique<run_state>();
   show_banner(sys);
   split_arguments(sys, run->tracks);
