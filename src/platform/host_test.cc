@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "platform/virtual_front_end.h"
 #include "support/virtual_run.h"
@@ -97,6 +99,49 @@ TEST(files, write_to_a_file_opened_for_reading_gives_error_75) {
   EXPECT_FALSE(sys.write_at(handle, 0, byte));
   ASSERT_EQ(front.error_boxes().size(), 1u);
   EXPECT_EQ(front.error_boxes()[0].title, "Unhandled Error #75");
+  EXPECT_EQ(folder.read_file("in.wav"), (std::vector<uint8_t>{1, 2}));
+}
+
+TEST(files, zero_fill_makes_the_first_bytes_zero_extends_and_keeps_what_lies_past_them) {
+  struct fill_case {
+    std::vector<uint8_t> before;
+    std::vector<uint8_t> after;
+  };
+  // Six bytes from a file that is empty, shorter or longer.
+  const std::vector<fill_case> cases = {
+      {{}, {0, 0, 0, 0, 0, 0}},
+      {{1, 2, 3}, {0, 0, 0, 0, 0, 0}},
+      {{1, 2, 3, 4, 5, 6}, {0, 0, 0, 0, 0, 0}},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 0, 0, 0, 0, 0, 7, 8, 9}},
+  };
+  for (const fill_case& c : cases) {
+    test_support::scratch_folder folder;
+    folder.write_file("image.reu", c.before);
+    virtual_front_end front;
+    host sys(front, "");
+    file_handle handle = no_file;
+    ASSERT_TRUE(sys.open_for_update(folder.argument_path("image.reu"), handle));
+    EXPECT_TRUE(sys.zero_fill(handle, 6));
+    sys.close_file(handle);
+    EXPECT_EQ(folder.read_file("image.reu"), c.after) << c.before.size() << " bytes before";
+    EXPECT_TRUE(front.error_boxes().empty());
+  }
+}
+
+TEST(files, zero_fill_of_a_file_opened_for_reading_gives_error_75_and_changes_nothing) {
+  test_support::scratch_folder folder;
+  folder.write_file("in.wav", {1, 2});
+  virtual_front_end front;
+  front.script_answers({true, true});
+  host sys(front, "");
+  file_handle handle = no_file;
+  ASSERT_TRUE(sys.open_for_reading(folder.argument_path("in.wav"), handle));
+  EXPECT_FALSE(sys.zero_fill(handle, 6));
+  EXPECT_FALSE(sys.zero_fill(no_file, 6));
+  ASSERT_EQ(front.error_boxes().size(), 2u);
+  EXPECT_EQ(front.error_boxes()[0].title, "Unhandled Error #75");
+  EXPECT_NE(front.error_boxes()[0].text.find("zero_fill"), std::string::npos);
+  EXPECT_EQ(front.error_boxes()[1].title, "Unhandled Error #52");
   EXPECT_EQ(folder.read_file("in.wav"), (std::vector<uint8_t>{1, 2}));
 }
 

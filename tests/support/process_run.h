@@ -11,6 +11,7 @@ struct process_options {
   std::string working_directory;  // empty: the test's own
   bool as_nobody = false;         // drop root, so that permissions count
   long file_size_limit = -1;      // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
+  bool without_holes = false;     // fallocate refused, as by a file system without holes
   bool keep_input_open = false;   // stdin stays open after the bytes (no end of input)
   int terminate_after_ms = -1;    // send SIGTERM after this long
   int timeout_seconds = 60;
