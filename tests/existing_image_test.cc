@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ struct old_image {
   bool all_ff;
   bool holes;  // false: the file system refuses to punch holes
 };
+
+void PrintTo(const old_image& old, std::ostream* out) {
+  *out << old.name;
+}
 
 class over_an_old_image : public testing::TestWithParam<old_image> {};
 
