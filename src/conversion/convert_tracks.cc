@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "conversion/encode_block.h"
 #include "conversion/sample_table.h"
 #include "model/input_path.h"
+#include "platform/large_buffer.h"
 #include "platform/number_text.h"
 
 namespace {
@@ -32,17 +33,16 @@ struct input_file {
 class gathered_bytes {
  public:
   uint8_t* reserve(int64_t size) {
-    if (size > capacity_) {
-      bytes_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
-      capacity_ = size;
+    if (size > static_cast<int64_t>(bytes_.size())) {
+      bytes_ = platform::large_buffer();  // the old block goes before the new one comes
+      bytes_ = platform::large_buffer(static_cast<size_t>(size));
     }
-    return bytes_.get();
+    return bytes_.data();
   }
-  const uint8_t* data() const { return bytes_.get(); }
+  const uint8_t* data() const { return bytes_.data(); }
 
  private:
-  std::unique_ptr<uint8_t[]> bytes_;
-  int64_t capacity_ = 0;
+  platform::large_buffer bytes_;
 };
 
 // What the phase keeps from track to track: the gathered bytes and the pair
@@ -83,20 +83,51 @@ input_file open_input(platform::host& sys, const run_state& run, const track& t)
   return input;
 }
 
-// Block `block_start` of the input in the read buffer, with every position at
-// or past the end of the file (or of a read that failed) set to silence, so
-// that the kernels never test positions against the file length.
-std::span<const uint8_t> read_block(platform::host& sys, run_state& run, const input_file& input,
-                                    int64_t block_start) {
-  const std::span<uint8_t> block(run.read_buffer.data(), static_cast<size_t>(block_size));
-  int64_t inside_file =
-      std::clamp<int64_t>(input.length - wav_data_offset - block_start, 0, block_size);
-  if (!input.open || !sys.read_at(input.handle, wav_data_offset + block_start, block)) {
-    inside_file = 0;
+// The blocks of one track's input, read a whole read buffer of them at a
+// time. Every position at or past the end of the file (or of a read that
+// failed) is set to silence, so that the kernels never test positions against
+// the file length.
+class block_reader {
+ public:
+  block_reader(platform::host& sys, run_state& run, const input_file& input, int64_t blocks)
+      : sys_(sys), buffer_(run.read_buffer), input_(input), blocks_(blocks) {}
+
+  // Blocks are asked for in order, from 0.
+  std::span<const uint8_t> block(int64_t k) {
+    if (k < first_ || k >= first_ + count_) {
+      // After a failed read the rest of its blocks are read one by one, as
+      // they would have been each on its own.
+      const bool whole_buffer = k % blocks_per_read == 0;
+      read(k, whole_buffer ? std::min(blocks_per_read, blocks_ - k) : 1);
+    }
+    return std::span<const uint8_t>(buffer_.data() + (k - first_) * block_size,
+                                    static_cast<size_t>(block_size));
   }
-  std::fill(block.begin() + inside_file, block.end(), silence);
-  return block;
-}
+
+ private:
+  static constexpr int64_t blocks_per_read = read_buffer_size / block_size;
+
+  void read(int64_t first, int64_t count) {
+    const int64_t start = block_size * first;
+    const std::span<uint8_t> bytes(buffer_.data(), static_cast<size_t>(count * block_size));
+    int64_t inside_file =
+        std::clamp<int64_t>(input_.length - wav_data_offset - start, 0, count * block_size);
+    first_ = first;
+    count_ = count;
+    if (!input_.open || !sys_.read_at(input_.handle, wav_data_offset + start, bytes)) {
+      inside_file = 0;
+      count_ = 1;
+    }
+    std::fill(bytes.begin() + inside_file, bytes.begin() + count_ * block_size, silence);
+  }
+
+  platform::host& sys_;
+  std::vector<uint8_t>& buffer_;
+  const input_file& input_;
+  int64_t blocks_;
+  int64_t first_ = 0;
+  int64_t count_ = 0;
+};
 
 // 8-bit tracks: blocks up to the stored size, one output byte per position.
 int64_t convert_eight_bit(platform::host& sys, run_state& run, const track& t,
@@ -107,10 +138,11 @@ int64_t convert_eight_bit(platform::host& sys, run_state& run, const track& t,
   const byte_column column_0 = column_bytes(work.table.columns[0]);
   fill_pairs(work.eight_bit, column_0,
              t.channels == 1 ? column_0 : column_bytes(work.table.columns[1]));
+  block_reader reader(sys, run, input, blocks);
   for (int64_t k = 0; k < blocks; ++k) {
     const int64_t block_start = block_size * k;
     print_count(sys, progress_row, platform::number_item(static_cast<int32_t>(block_start)));
-    encode_eight_bit(read_block(sys, run, input, block_start), work.eight_bit, out + block_start);
+    encode_eight_bit(reader.block(k), work.eight_bit, out + block_start);
   }
   return blocks * block_size;
 }
@@ -121,12 +153,12 @@ int64_t convert_four_bit(platform::host& sys, run_state& run, const track& t,
   const int64_t blocks = last_block(t.reserved_size, nibble_block_size) + 1;
   uint8_t* out = work.gathered.reserve(blocks * nibble_block_size);
   fill_pairs(work.four_bit, column_bytes(work.table.columns[0]));
+  block_reader reader(sys, run, input, blocks);
   for (int64_t k = 0; k < blocks; ++k) {
     const int64_t block_start = block_size * k;
     // The bytes converted before this block: half the positions, all digits.
     print_count(sys, progress_row, platform::number_item(static_cast<double>(block_start) / 2));
-    encode_four_bit(read_block(sys, run, input, block_start), work.four_bit,
-                    out + nibble_block_size * k);
+    encode_four_bit(reader.block(k), work.four_bit, out + nibble_block_size * k);
   }
   return blocks * nibble_block_size;
 }

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -23,17 +24,29 @@
 namespace test_support {
 namespace {
 
-// Every fallocate fails with EOPNOTSUPP, the answer of a file system that
-// cannot punch holes. Only the system call number is looked at: enough for a
-// test, which runs native code only.
-bool refuse_fallocate() {
-  sock_filter rules[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fallocate, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  sock_fprog program{static_cast<unsigned short>(sizeof rules / sizeof rules[0]), rules};
+// Faults of the file system, made by failing system calls: with
+// `without_holes` every fallocate fails with EOPNOTSUPP (a file system that
+// cannot punch holes); with `failing_read_at` a pread at that offset fails
+// with EIO. Only system call numbers are looked at: enough for a test, which
+// runs native code only.
+bool inject_file_faults(const process_options& options) {
+  const auto offset = static_cast<unsigned long long>(options.failing_read_at);
+  constexpr unsigned offset_low = offsetof(seccomp_data, args) + 3 * sizeof(uint64_t);
+  std::vector<sock_filter> rules = {BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+  if (options.without_holes) {
+    rules.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fallocate, 0, 1));
+    rules.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP));
+  }
+  if (options.failing_read_at >= 0) {
+    rules.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pread64, 0, 5));
+    rules.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offset_low));
+    rules.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(offset), 0, 3));
+    rules.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offset_low + 4));
+    rules.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(offset >> 32), 0, 1));
+    rules.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO));
+  }
+  rules.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  sock_fprog program{static_cast<unsigned short>(rules.size()), rules.data()};
   return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
@@ -51,7 +64,8 @@ bool refuse_fallocate() {
                        static_cast<rlim_t>(options.file_size_limit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
-  if (options.without_holes && !refuse_fallocate()) _exit(124);
+  const bool faults = options.without_holes || options.failing_read_at >= 0;
+  if (faults && !inject_file_faults(options)) _exit(124);
   if (options.as_nobody) {
     const passwd* nobody = getpwnam("nobody");
     if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||

@@ -8,12 +8,13 @@ namespace test_support {
 // Runs the real program as a child process with its standard input from a
 // byte string, and gathers what it writes.
 struct process_options {
-  std::string working_directory;  // empty: the test's own
-  bool as_nobody = false;         // drop root, so that permissions count
-  long file_size_limit = -1;      // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
-  bool without_holes = false;     // fallocate refused, as by a file system without holes
-  bool keep_input_open = false;   // stdin stays open after the bytes (no end of input)
-  int terminate_after_ms = -1;    // send SIGTERM after this long
+  std::string working_directory;   // empty: the test's own
+  bool as_nobody = false;          // drop root, so that permissions count
+  long file_size_limit = -1;       // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
+  bool without_holes = false;      // fallocate refused, as by a file system without holes
+  long long failing_read_at = -1;  // a read at this file offset fails, as on a bad disk
+  bool keep_input_open = false;    // stdin stays open after the bytes (no end of input)
+  int terminate_after_ms = -1;     // send SIGTERM after this long
   int timeout_seconds = 60;
   // Written once the program waits in a read of its standard input, every
   // byte before them taken; standard input then closes unless kept open.
