@@ -1,7 +1,9 @@
 #include "conversion/convert_tracks.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,13 +48,28 @@ class gathered_bytes {
 };
 
 // What the phase keeps from track to track: the gathered bytes and the pair
-// tables, each filled anew for every track.
+// tables, each built anew only for columns that differ from the last ones
+// (tracks under one global choice share them).
 struct workspace {
   sample_table table;  // loaded anew for each track
   gathered_bytes gathered;
   eight_bit_pairs eight_bit;
+  std::optional<std::array<byte_column, 2>> eight_bit_columns;
   four_bit_pairs four_bit;
+  std::optional<byte_column> four_bit_column;
 };
+
+void prepare_eight_bit(workspace& work, const byte_column& first, const byte_column& second) {
+  if (work.eight_bit_columns == std::array{first, second}) return;
+  fill_pairs(work.eight_bit, first, second);
+  work.eight_bit_columns = std::array{first, second};
+}
+
+void prepare_four_bit(workspace& work, const byte_column& column_0) {
+  if (work.four_bit_column == column_0) return;
+  fill_pairs(work.four_bit, column_0);
+  work.four_bit_column = column_0;
+}
 
 // Floor division, so that a negative bound gives no block at all.
 int64_t last_block(int32_t bound, int64_t per_block) {
@@ -136,8 +153,8 @@ int64_t convert_eight_bit(platform::host& sys, run_state& run, const track& t,
   uint8_t* out = work.gathered.reserve(blocks * block_size);
   // Mono reads column 0 alone; every other track takes column 1 for its second samples.
   const byte_column column_0 = column_bytes(work.table.columns[0]);
-  fill_pairs(work.eight_bit, column_0,
-             t.channels == 1 ? column_0 : column_bytes(work.table.columns[1]));
+  prepare_eight_bit(work, column_0,
+                    t.channels == 1 ? column_0 : column_bytes(work.table.columns[1]));
   block_reader reader(sys, run, input, blocks);
   for (int64_t k = 0; k < blocks; ++k) {
     const int64_t block_start = block_size * k;
@@ -152,7 +169,7 @@ int64_t convert_four_bit(platform::host& sys, run_state& run, const track& t,
                          const input_file& input, int progress_row, workspace& work) {
   const int64_t blocks = last_block(t.reserved_size, nibble_block_size) + 1;
   uint8_t* out = work.gathered.reserve(blocks * nibble_block_size);
-  fill_pairs(work.four_bit, column_bytes(work.table.columns[0]));
+  prepare_four_bit(work, column_bytes(work.table.columns[0]));
   block_reader reader(sys, run, input, blocks);
   for (int64_t k = 0; k < blocks; ++k) {
     const int64_t block_start = block_size * k;
