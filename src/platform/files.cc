@@ -199,25 +199,31 @@ std::optional<file_failure> file_table::file_length(file_handle handle, int64_t&
 std::optional<file_failure> file_table::zero_fill(file_handle handle, int64_t length) {
   open_file* file = find(handle);
   if (!file) return file_failure{error_number::bad_file_name_or_number, "zero_fill"};
-  const file_failure failed{error_number::path_file_access_error, place("zero_fill", file->path)};
-  if (!file->writable || length < 0) return failed;
+  const std::string where = place("zero_fill", file->path);
+  if (!file->writable || length < 0)
+    return file_failure{error_number::path_file_access_error, where};
   struct stat info {};
-  if (::fstat(file->descriptor, &info) != 0) return failed;
-  const int64_t old_bytes = std::min<int64_t>(info.st_size, length);
-  int error = info.st_size < length ? extend(file->descriptor, length) : 0;
-  if (error == 0 && old_bytes > 0) error = punch_hole(file->descriptor, old_bytes);
-  if (error == EOPNOTSUPP || error == ENOSYS) {
-    // No holes on this file system: the old bytes are overwritten.
-    static constexpr std::array<uint8_t, 65536> zeros{};
-    for (int64_t offset = 0; offset < old_bytes; offset += int64_t{zeros.size()}) {
-      const auto count = std::min<int64_t>(int64_t{zeros.size()}, old_bytes - offset);
-      auto write_failure =
-          write_at(handle, offset, std::span(zeros.data(), static_cast<size_t>(count)));
-      if (write_failure) return file_failure{write_failure->number, failed.place};
-    }
-    error = 0;
+  if (::fstat(file->descriptor, &info) != 0) {
+    return file_failure{error_number::path_file_access_error, where};
   }
-  if (error != 0) return file_failure{error_for_transfer(error), failed.place};
+  if (info.st_size < length) {
+    if (const int error = extend(file->descriptor, length)) {
+      return file_failure{error_for_transfer(error), where};
+    }
+  }
+  const int64_t old_bytes = std::min<int64_t>(info.st_size, length);
+  if (old_bytes == 0) return std::nullopt;
+  const int error = punch_hole(file->descriptor, old_bytes);
+  if (error == 0) return std::nullopt;
+  if (error != EOPNOTSUPP && error != ENOSYS) return file_failure{error_for_transfer(error), where};
+  // No holes on this file system: the old bytes are overwritten.
+  static constexpr std::array<uint8_t, 65536> zeros{};
+  for (int64_t offset = 0; offset < old_bytes; offset += int64_t{zeros.size()}) {
+    const auto count = std::min<int64_t>(int64_t{zeros.size()}, old_bytes - offset);
+    const auto failure =
+        write_at(handle, offset, std::span(zeros.data(), static_cast<size_t>(count)));
+    if (failure) return file_failure{failure->number, where};
+  }
   return std::nullopt;
 }
 
