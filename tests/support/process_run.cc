@@ -24,6 +24,7 @@ namespace {
   dup2(in, STDIN_FILENO);
   dup2(out, STDOUT_FILENO);
   dup2(err, STDERR_FILENO);
+  signal(SIGPIPE, SIG_DFL);  // the test ignores it; the program starts as from a shell
   if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
     _exit(126);
   if (options.file_size_limit >= 0) {
