@@ -125,6 +125,28 @@ TEST(finish_run, an_image_that_could_not_be_opened_counts_its_skipped_writes_as_
   EXPECT_EQ(closing_line(f), not_whole);
 }
 
+TEST(finish_run, no_after_a_refused_image_open_ends_the_run_before_any_write) {
+  memory_phase_fixture f;
+  add_one_track(f);
+  f.front.script_answers({false});
+  f.files.plan_failure({.operation = file_operation::open,
+                        .path = f.path("ZELTORIN_6581.reu"),
+                        .number = error_number::permission_denied});
+
+  try {
+    write_image(f.sys, *f.run);
+    ADD_FAILURE() << "the run went on";
+  } catch (const platform::program_exit& end) {
+    EXPECT_EQ(end.reason, platform::end_reason::error_declined);
+  }
+
+  ASSERT_EQ(f.front.error_boxes().size(), 1u);
+  EXPECT_EQ(f.front.error_boxes()[0].text,
+            "open_for_update \"\\music\\ZELTORIN_6581.reu\"\nPermission denied\n\nContinue?");
+  EXPECT_FALSE(f.files.exists(f.image_path()));
+  EXPECT_FALSE(f.front.prompt_shown());
+}
+
 TEST(finish_run, a_failed_write_of_track_data_changes_the_closing_line) {
   memory_phase_fixture f;
   add_one_track(f);
