@@ -21,7 +21,7 @@ namespace platform {
 // skips the rest of its step; after No the program ends.
 class host {
  public:
-  // Files on the POSIX file system.
+  // Files on the POSIX file system, or on the one given (which outlives the host).
   host(front_end& front, std::string argument_text);
   host(front_end& front, std::string argument_text, file_system& files);
   host(const host&) = delete;
