@@ -148,7 +148,12 @@ TEST(conversion_run, failing_writes_are_reported_as_error_75_and_yes_goes_on) {
   EXPECT_NE(result.err.find(box, first + 1), std::string::npos) << result.err;
   const std::vector<std::string> rows = result.rows();
   ASSERT_EQ(rows.size(), 25u);
-  EXPECT_NE(std::find(rows.begin(), rows.end(), "Konvertieren beendet."), rows.end());
+  const auto done = std::find(rows.begin(), rows.end(), "Konvertieren beendet.");
+  ASSERT_NE(done, rows.end());
+  ASSERT_NE(done + 1, rows.end());
+  // The image was not written in full, so it is not called playable.
+  EXPECT_EQ(*(done + 1),
+            "Die Datei ZELTORIN_6581.reu konnte nicht vollstaendig geschrieben werden !");
   // What fits under the limit is there: the whole header.
   const byte_vector image = read_bytes(folder.path() + "ZELTORIN_6581.reu");
   ASSERT_GE(image.size(), 704u);

@@ -62,8 +62,7 @@ void open_output(platform::host& sys, run_state& run) {
   const std::string path = run.tracks.source_directory + run.output_name;
   if (names_an_input(sys, run, path)) {
     sys.report_error(platform::error_number::permission_denied,
-                     "open_for_update \"" + platform::file_table::native_path(path) +
-                         "\" (one of the input files)");
+                     sys.file_place("open_for_update", path) + " (one of the input files)");
     return;
   }
   sys.open_for_update(path, run.output_file);

@@ -1,16 +1,20 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
+#include <utility>
 
 namespace platform {
 namespace {
+
+int open_file_descriptor(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags, mode);
+}
 
 bool parent_directory_exists(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -20,7 +24,7 @@ bool parent_directory_exists(const std::string& path) {
   return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-error_number error_for_open(int error, const std::string& path, bool creates) {
+error_number error_for_access(int error) {
   switch (error) {
     case EACCES:
     case EPERM:
@@ -28,11 +32,26 @@ error_number error_for_open(int error, const std::string& path, bool creates) {
       return error_number::permission_denied;
     case ENOTDIR:
       return error_number::path_not_found;
-    case ENOENT:
-      if (creates || !parent_directory_exists(path)) return error_number::path_not_found;
-      return error_number::file_not_found;
     default:
       return error_number::path_file_access_error;
+  }
+}
+
+error_number error_for_reading(int error, const std::string& path) {
+  if (error != ENOENT) return error_for_access(error);
+  return parent_directory_exists(path) ? error_number::file_not_found
+                                       : error_number::path_not_found;
+}
+
+error_number error_for_update(int error) {
+  switch (error) {
+    case ENOENT:  // the file is created when missing, so its folder is
+      return error_number::path_not_found;
+    case ELOOP:   // a link under the image's name
+    case EISDIR:  // a folder under the image's name
+      return error_number::permission_denied;
+    default:
+      return error_for_access(error);
   }
 }
 
@@ -41,45 +60,38 @@ error_number error_for_transfer(int error) {
                                            : error_number::path_file_access_error;
 }
 
-// Extended bytes read back as zero without being written. Gives errno, or 0.
-int extend(int descriptor, int64_t length) {
-  while (::ftruncate(descriptor, static_cast<off_t>(length)) != 0) {
-    if (errno != EINTR) return errno;
+// Makes the call again for as long as a signal interrupts it.
+template <typename system_call>
+auto retried(system_call call) {
+  while (true) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
   }
-  return 0;
+}
+
+// Extended bytes read back as zero without being written. Gives errno, or 0.
+int extend(const system_calls& calls, int descriptor, int64_t length) {
+  return retried([&] { return calls.ftruncate(descriptor, static_cast<off_t>(length)); }) == 0
+             ? 0
+             : errno;
 }
 
 // The first `count` bytes read back as zero; their blocks are given back. Gives errno, or 0.
-int punch_hole(int descriptor, int64_t count) {
-  while (::fallocate(descriptor, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0,
-                     static_cast<off_t>(count)) != 0) {
-    if (errno != EINTR) return errno;
-  }
-  return 0;
-}
-
-std::string place(const char* operation, const std::string& path) {
-  return std::string(operation) + " \"" + path + "\"";
+int punch_hole(const system_calls& calls, int descriptor, int64_t count) {
+  return retried([&] {
+           return calls.fallocate(descriptor, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0,
+                                  static_cast<off_t>(count));
+         }) == 0
+             ? 0
+             : errno;
 }
 
 }  // namespace
 
-const char* error_message(error_number number) {
-  switch (number) {
-    case error_number::illegal_function_call:
-      return "Illegal function call";
-    case error_number::bad_file_name_or_number:
-      return "Bad file name or number";
-    case error_number::file_not_found:
-      return "File not found";
-    case error_number::permission_denied:
-      return "Permission denied";
-    case error_number::path_file_access_error:
-      return "Path/File access error";
-    case error_number::path_not_found:
-      return "Path not found";
-  }
-  return "Unknown error";
+const system_calls& posix_system_calls() {
+  static const system_calls calls{
+      open_file_descriptor, ::close, ::fstat, ::flock, ::pread, ::pwrite, ::ftruncate, ::fallocate};
+  return calls;
 }
 
 std::string file_table::native_path(const std::string& path) {
@@ -88,7 +100,11 @@ std::string file_table::native_path(const std::string& path) {
   return native;
 }
 
-bool file_table::same_file(const std::string& first, const std::string& second) {
+std::string file_table::place(std::string_view operation, const std::string& path) const {
+  return failure_place(operation, native_path(path));
+}
+
+bool file_table::same_file(const std::string& first, const std::string& second) const {
   struct stat first_info {};
   struct stat second_info {};
   return ::stat(native_path(first).c_str(), &first_info) == 0 &&
@@ -100,14 +116,16 @@ std::optional<file_failure> file_table::open_for_reading(const std::string& path
                                                          file_handle& handle) {
   handle = no_file;
   const std::string native = native_path(path);
-  const int descriptor = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: opening a FIFO would otherwise hold the run until a writer came.
+  const int descriptor = retried(
+      [&] { return calls_.open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0); });
   if (descriptor < 0) {
-    return file_failure{error_for_open(errno, native, false), place("open_for_reading", native)};
+    return file_failure{error_for_reading(errno, native), place("open_for_reading", path)};
   }
-  struct stat info {};
-  if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(descriptor);
-    return file_failure{error_number::path_file_access_error, place("open_for_reading", native)};
+  // O_NONBLOCK changes nothing for a regular file, and nothing else is read.
+  if (!is_regular_file(descriptor)) {
+    calls_.close(descriptor);
+    return file_failure{error_number::path_file_access_error, place("open_for_reading", path)};
   }
   handle = add({descriptor, native, true, false});
   return std::nullopt;
@@ -117,29 +135,35 @@ std::optional<file_failure> file_table::open_for_update(const std::string& path,
                                                         file_handle& handle) {
   handle = no_file;
   const std::string native = native_path(path);
-  // Read and write; failing that read only, then write only, each created when missing.
   struct attempt {
     int flags;
     bool readable;
     bool writable;
   };
+  // Never through a link, which would put the image wherever the link points.
+  const int always = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   int first_error = 0;
   for (const attempt& mode : {attempt{O_RDWR, true, true}, attempt{O_RDONLY, true, false},
                               attempt{O_WRONLY, false, true}}) {
-    const int descriptor = ::open(native.c_str(), mode.flags | O_CREAT | O_CLOEXEC, 0666);
-    if (descriptor >= 0) {
-      struct stat info {};
-      if (::fstat(descriptor, &info) == 0 && !S_ISDIR(info.st_mode)) {
-        handle = add({descriptor, native, mode.readable, mode.writable});
-        return std::nullopt;
-      }
-      ::close(descriptor);
-      first_error = first_error ? first_error : EISDIR;
+    const int descriptor =
+        retried([&] { return calls_.open(native.c_str(), mode.flags | always, 0666); });
+    if (descriptor < 0) {
+      if (!first_error) first_error = errno;
       continue;
     }
-    if (!first_error) first_error = errno;
+    if (!is_regular_file(descriptor)) {
+      calls_.close(descriptor);
+      return file_failure{error_number::permission_denied, place("open_for_update", path)};
+    }
+    if (locked_by_another(descriptor)) {
+      calls_.close(descriptor);
+      return file_failure{error_number::permission_denied,
+                          place("open_for_update", path) + " (in use)"};
+    }
+    handle = add({descriptor, native, mode.readable, mode.writable});
+    return std::nullopt;
   }
-  return file_failure{error_for_open(first_error, native, true), place("open_for_update", native)};
+  return file_failure{error_for_update(first_error), place("open_for_update", path)};
 }
 
 std::optional<file_failure> file_table::read_at(file_handle handle, int64_t offset,
@@ -147,14 +171,16 @@ std::optional<file_failure> file_table::read_at(file_handle handle, int64_t offs
   open_file* file = find(handle);
   if (!file) return file_failure{error_number::bad_file_name_or_number, "read_at"};
   if (!file->readable || offset < 0) {
-    return file_failure{error_number::path_file_access_error, place("read_at", file->path)};
+    return file_failure{error_number::path_file_access_error, failure_place("read_at", file->path)};
   }
   size_t filled = 0;
   while (filled < buffer.size()) {
-    const ssize_t got = ::pread(file->descriptor, buffer.data() + filled, buffer.size() - filled,
-                                static_cast<off_t>(offset + static_cast<int64_t>(filled)));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return file_failure{error_for_transfer(errno), place("read_at", file->path)};
+    const ssize_t got = retried([&] {
+      return calls_.pread(file->descriptor, buffer.data() + filled, buffer.size() - filled,
+                          static_cast<off_t>(offset + static_cast<int64_t>(filled)));
+    });
+    if (got < 0)
+      return file_failure{error_for_transfer(errno), failure_place("read_at", file->path)};
     if (got == 0) break;
     filled += static_cast<size_t>(got);
   }
@@ -167,18 +193,20 @@ std::optional<file_failure> file_table::write_at(file_handle handle, int64_t off
   open_file* file = find(handle);
   if (!file) return file_failure{error_number::bad_file_name_or_number, "write_at"};
   if (!file->writable || offset < 0) {
-    return file_failure{error_number::path_file_access_error, place("write_at", file->path)};
+    return file_failure{error_number::path_file_access_error,
+                        failure_place("write_at", file->path)};
   }
   size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t put = ::pwrite(file->descriptor, bytes.data() + written, bytes.size() - written,
-                                 static_cast<off_t>(offset + static_cast<int64_t>(written)));
-    if (put < 0 && errno == EINTR) continue;
+    const ssize_t put = retried([&] {
+      return calls_.pwrite(file->descriptor, bytes.data() + written, bytes.size() - written,
+                           static_cast<off_t>(offset + static_cast<int64_t>(written)));
+    });
     // A full disk or a file size limit shows as a short write followed by an error.
     if (put <= 0) {
       return file_failure{
           put < 0 ? error_for_transfer(errno) : error_number::path_file_access_error,
-          place("write_at", file->path)};
+          failure_place("write_at", file->path)};
     }
     written += static_cast<size_t>(put);
   }
@@ -189,8 +217,9 @@ std::optional<file_failure> file_table::file_length(file_handle handle, int64_t&
   open_file* file = find(handle);
   if (!file) return file_failure{error_number::bad_file_name_or_number, "file_length"};
   struct stat info {};
-  if (::fstat(file->descriptor, &info) != 0) {
-    return file_failure{error_number::path_file_access_error, place("file_length", file->path)};
+  if (calls_.fstat(file->descriptor, &info) != 0) {
+    return file_failure{error_number::path_file_access_error,
+                        failure_place("file_length", file->path)};
   }
   length = info.st_size;
   return std::nullopt;
@@ -199,21 +228,21 @@ std::optional<file_failure> file_table::file_length(file_handle handle, int64_t&
 std::optional<file_failure> file_table::zero_fill(file_handle handle, int64_t length) {
   open_file* file = find(handle);
   if (!file) return file_failure{error_number::bad_file_name_or_number, "zero_fill"};
-  const std::string where = place("zero_fill", file->path);
+  const std::string where = failure_place("zero_fill", file->path);
   if (!file->writable || length < 0)
     return file_failure{error_number::path_file_access_error, where};
   struct stat info {};
-  if (::fstat(file->descriptor, &info) != 0) {
+  if (calls_.fstat(file->descriptor, &info) != 0) {
     return file_failure{error_number::path_file_access_error, where};
   }
   if (info.st_size < length) {
-    if (const int error = extend(file->descriptor, length)) {
+    if (const int error = extend(calls_, file->descriptor, length)) {
       return file_failure{error_for_transfer(error), where};
     }
   }
   const int64_t old_bytes = std::min<int64_t>(info.st_size, length);
   if (old_bytes == 0) return std::nullopt;
-  const int error = punch_hole(file->descriptor, old_bytes);
+  const int error = punch_hole(calls_, file->descriptor, old_bytes);
   if (error == 0) return std::nullopt;
   if (error != EOPNOTSUPP && error != ENOSYS) return file_failure{error_for_transfer(error), where};
   // No holes on this file system: the old bytes are overwritten.
@@ -227,18 +256,35 @@ std::optional<file_failure> file_table::zero_fill(file_handle handle, int64_t le
   return std::nullopt;
 }
 
-void file_table::close_file(file_handle handle) {
+std::optional<file_failure> file_table::close_file(file_handle handle) {
   open_file* file = find(handle);
-  if (!file) return;
-  ::close(file->descriptor);
-  file->descriptor = -1;
+  if (!file) return std::nullopt;
+  // The descriptor is released whatever close says, also after EINTR: closing
+  // it again could close a file opened since.
+  const int descriptor = std::exchange(file->descriptor, -1);
+  if (calls_.close(descriptor) != 0 && errno != EINTR) {
+    return file_failure{error_for_transfer(errno), failure_place("close_file", file->path)};
+  }
+  return std::nullopt;
 }
 
 void file_table::close_all() {
   for (open_file& file : files_) {
-    if (file.descriptor >= 0) ::close(file.descriptor);
+    if (file.descriptor >= 0) calls_.close(file.descriptor);
     file.descriptor = -1;
   }
+}
+
+bool file_table::is_regular_file(int descriptor) const {
+  struct stat info {};
+  return calls_.fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A run holds its image locked while it is open, so that a second run cannot
+// write into it. A file system without locks lets the run go on unlocked.
+bool file_table::locked_by_another(int descriptor) const {
+  return retried([&] { return calls_.flock(descriptor, LOCK_EX | LOCK_NB); }) != 0 &&
+         errno == EWOULDBLOCK;
 }
 
 file_handle file_table::add(open_file file) {

@@ -1,72 +1,71 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <span>
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace platform {
 
-using file_handle = int;
-inline constexpr file_handle no_file = -1;
-
-// Error numbers and messages that reach error_report.
-enum class error_number {
-  illegal_function_call = 5,
-  bad_file_name_or_number = 52,
-  file_not_found = 53,
-  permission_denied = 70,
-  path_file_access_error = 75,
-  path_not_found = 76,
+// The system calls the file table makes. Tests replace some of them to show
+// how the table meets failures the real system rarely gives on demand.
+struct system_calls {
+  int (*open)(const char* path, int flags, mode_t mode);
+  int (*close)(int descriptor);
+  int (*fstat)(int descriptor, struct stat* info);
+  int (*flock)(int descriptor, int operation);
+  ssize_t (*pread)(int descriptor, void* buffer, size_t size, off_t offset);
+  ssize_t (*pwrite)(int descriptor, const void* bytes, size_t size, off_t offset);
+  int (*ftruncate)(int descriptor, off_t length);
+  int (*fallocate)(int descriptor, int mode, off_t offset, off_t length);
 };
-const char* error_message(error_number number);
+const system_calls& posix_system_calls();
 
-struct file_failure {
-  error_number number;
-  std::string place;  // the operation and the file it concerned
-};
-
-// Open files by handle, on the POSIX file system. Paths arrive as the
-// converter writes them ("\" between directories) and are turned back into
-// "/" here. Every operation returns the failure it met, if any; it then had no effect.
-class file_table {
+// Open files by handle, on the POSIX file system. Paths are turned from the
+// converter's "\" into "/" here. Inputs must be regular files and are opened
+// without waiting on one that is not; the image is never opened through a
+// link and is locked against a second run while it is open. A call that a
+// signal interrupted is made again.
+class file_table final : public file_system {
  public:
-  file_table() = default;
+  explicit file_table(const system_calls& calls = posix_system_calls()) : calls_(calls) {}
   file_table(const file_table&) = delete;
   file_table& operator=(const file_table&) = delete;
-  ~file_table() { close_all(); }
+  ~file_table() override { close_all(); }
 
-  std::optional<file_failure> open_for_reading(const std::string& path, file_handle& handle);
-  std::optional<file_failure> open_for_update(const std::string& path, file_handle& handle);
-  // Fills the whole buffer; past the end of the file with zero bytes.
+  std::optional<file_failure> open_for_reading(const std::string& path,
+                                               file_handle& handle) override;
+  std::optional<file_failure> open_for_update(const std::string& path,
+                                              file_handle& handle) override;
   std::optional<file_failure> read_at(file_handle handle, int64_t offset,
-                                      std::span<uint8_t> buffer);
+                                      std::span<uint8_t> buffer) override;
   std::optional<file_failure> write_at(file_handle handle, int64_t offset,
-                                       std::span<const uint8_t> bytes);
-  std::optional<file_failure> file_length(file_handle handle, int64_t& length);
-  // Afterwards the file is at least `length` bytes long, its first `length`
-  // bytes are zero and the bytes past them are kept. Where the file system
-  // allows it nothing is written: the file is extended, and old bytes are
-  // released as a hole; otherwise they are overwritten from a small block.
-  std::optional<file_failure> zero_fill(file_handle handle, int64_t length);
-  // A handle that is not open is left alone.
-  void close_file(file_handle handle);
-  void close_all();
+                                       std::span<const uint8_t> bytes) override;
+  std::optional<file_failure> file_length(file_handle handle, int64_t& length) override;
+  std::optional<file_failure> zero_fill(file_handle handle, int64_t length) override;
+  std::optional<file_failure> close_file(file_handle handle) override;
+  void close_all() override;
 
-  static std::string native_path(const std::string& path);
-  static bool same_file(const std::string& first, const std::string& second);
+  bool same_file(const std::string& first, const std::string& second) const override;
+  std::string place(std::string_view operation, const std::string& path) const override;
 
  private:
   struct open_file {
     int descriptor = -1;
-    std::string path;
+    std::string path;  // with "/" between directories
     bool readable = false;
     bool writable = false;
   };
+  static std::string native_path(const std::string& path);
+  bool is_regular_file(int descriptor) const;
+  bool locked_by_another(int descriptor) const;
   file_handle add(open_file file);
   open_file* find(file_handle handle);
 
+  system_calls calls_;
   std::vector<open_file> files_;
 };
 

@@ -2,12 +2,23 @@
 
 #include <utility>
 
+#include "platform/files.h"
 #include "platform/program_exit.h"
 
 namespace platform {
 
 host::host(front_end& front, std::string argument_text)
-    : front_(front), argument_text_(std::move(argument_text)) {}
+    : own_files_(std::make_unique<file_table>()),
+      front_(front),
+      files_(*own_files_),
+      argument_text_(std::move(argument_text)) {}
+
+host::host(front_end& front, std::string argument_text, file_system& files)
+    : front_(front), files_(files), argument_text_(std::move(argument_text)) {}
+
+host::~host() {
+  files_.close_all();
+}
 
 void host::clear_screen() {
   begin_step();
@@ -62,27 +73,35 @@ bool host::open_for_update(const std::string& path, file_handle& handle) {
 
 bool host::read_at(file_handle handle, int64_t offset, std::span<uint8_t> buffer) {
   begin_step();
-  return report(files_.read_at(handle, offset, buffer));
+  return report(files_.read_at(handle, offset, buffer), handle);
 }
 
 bool host::write_at(file_handle handle, int64_t offset, std::span<const uint8_t> bytes) {
   begin_step();
-  return report(files_.write_at(handle, offset, bytes));
+  return report(files_.write_at(handle, offset, bytes), handle);
 }
 
 bool host::file_length(file_handle handle, int64_t& length) {
   begin_step();
-  return report(files_.file_length(handle, length));
+  return report(files_.file_length(handle, length), handle);
 }
 
 bool host::zero_fill(file_handle handle, int64_t length) {
   begin_step();
-  return report(files_.zero_fill(handle, length));
+  return report(files_.zero_fill(handle, length), handle);
 }
 
-void host::close_file(file_handle handle) {
+bool host::close_file(file_handle handle) {
   begin_step();
-  files_.close_file(handle);
+  return report(files_.close_file(handle), handle);
+}
+
+bool host::file_without_failure(file_handle handle) const {
+  return handle != no_file && !failed_files_.contains(handle);
+}
+
+std::string host::file_place(std::string_view operation, const std::string& path) const {
+  return files_.place(operation, path);
 }
 
 void host::end_program() {
@@ -98,7 +117,7 @@ void host::report_error(error_number number, std::string_view place) {
 }
 
 bool host::same_file(const std::string& first, const std::string& second) const {
-  return file_table::same_file(first, second);
+  return files_.same_file(first, second);
 }
 
 void host::exit_now(end_reason reason) {
@@ -112,6 +131,11 @@ void host::begin_step() {
 
 void host::screen_changed() {
   front_.screen_changed(screen_);
+}
+
+bool host::report(const std::optional<file_failure>& failure, file_handle handle) {
+  if (failure) failed_files_.insert(handle);
+  return report(failure);
 }
 
 bool host::report(const std::optional<file_failure>& failure) {

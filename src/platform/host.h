@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/front_end.h"
 #include "platform/program_exit.h"
 #include "platform/text_screen.h"
@@ -19,7 +21,12 @@ namespace platform {
 // skips the rest of its step; after No the program ends.
 class host {
  public:
+  // Files on the POSIX file system, or on the one given (which outlives the host).
   host(front_end& front, std::string argument_text);
+  host(front_end& front, std::string argument_text, file_system& files);
+  host(const host&) = delete;
+  host& operator=(const host&) = delete;
+  ~host();
 
   // Text screen.
   void clear_screen();
@@ -41,7 +48,14 @@ class host {
   bool write_at(file_handle handle, int64_t offset, std::span<const uint8_t> bytes);
   bool file_length(file_handle handle, int64_t& length);
   bool zero_fill(file_handle handle, int64_t length);
-  void close_file(file_handle handle);
+  // A handle that is not open is left alone. False when the close failed;
+  // the file is closed all the same.
+  bool close_file(file_handle handle);
+  // True when the handle names a file that was opened and no operation on
+  // it has failed since.
+  bool file_without_failure(file_handle handle) const;
+  // How an error box names the operation on the path.
+  std::string file_place(std::string_view operation, const std::string& path) const;
 
   // Process.
   const std::string& argument_text() const { return argument_text_; }
@@ -61,10 +75,14 @@ class host {
   void begin_step();
   void screen_changed();
   bool report(const std::optional<file_failure>& failure);
+  // Also remembers that the file met a failure.
+  bool report(const std::optional<file_failure>& failure, file_handle handle);
 
+  std::unique_ptr<file_system> own_files_;
   front_end& front_;
   text_screen screen_;
-  file_table files_;
+  file_system& files_;
+  std::set<file_handle> failed_files_;
   std::string argument_text_;
 };
 

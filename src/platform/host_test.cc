@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory_files.h"
 #include "platform/virtual_front_end.h"
 #include "support/virtual_run.h"
 
@@ -143,6 +144,82 @@ TEST(files, zero_fill_of_a_file_opened_for_reading_gives_error_75_and_changes_no
   EXPECT_NE(front.error_boxes()[0].text.find("zero_fill"), std::string::npos);
   EXPECT_EQ(front.error_boxes()[1].title, "Unhandled Error #52");
   EXPECT_EQ(folder.read_file("in.wav"), (std::vector<uint8_t>{1, 2}));
+}
+
+// Each file operation in turn fails on a file in memory.
+TEST(error_report, every_failing_file_operation_shows_its_box_and_marks_only_its_file) {
+  struct operation_case {
+    file_operation operation;
+    const char* place;
+  };
+  const std::string failing = "\\m\\a.reu";
+  const std::string sound = "\\m\\b.reu";
+  for (const operation_case c : {operation_case{file_operation::read, "read_at"},
+                                 operation_case{file_operation::write, "write_at"},
+                                 operation_case{file_operation::length, "file_length"},
+                                 operation_case{file_operation::zero_fill, "zero_fill"},
+                                 operation_case{file_operation::close, "close_file"}}) {
+    memory_file_system files;
+    files.add_file(failing, {1, 2, 3});
+    files.add_file(sound, {1, 2, 3});
+    files.plan_failure(
+        {.operation = c.operation, .path = failing, .number = error_number::permission_denied});
+    virtual_front_end front;
+    front.script_answers({true});
+    host sys(front, "", files);
+    file_handle handles[2] = {no_file, no_file};
+    ASSERT_TRUE(sys.open_for_update(failing, handles[0]));
+    ASSERT_TRUE(sys.open_for_update(sound, handles[1]));
+    EXPECT_TRUE(sys.file_without_failure(handles[0]));
+    std::vector<bool> went_through;
+    for (const file_handle handle : handles) {
+      std::array<uint8_t, 2> bytes{9, 9};
+      int64_t length = 0;
+      bool done = false;
+      switch (c.operation) {
+        case file_operation::read:
+          done = sys.read_at(handle, 0, bytes);
+          break;
+        case file_operation::write:
+          done = sys.write_at(handle, 0, bytes);
+          break;
+        case file_operation::length:
+          done = sys.file_length(handle, length);
+          break;
+        case file_operation::zero_fill:
+          done = sys.zero_fill(handle, 2);
+          break;
+        default:
+          done = sys.close_file(handle);
+      }
+      went_through.push_back(done);
+    }
+    EXPECT_EQ(went_through, (std::vector<bool>{false, true})) << c.place;
+    EXPECT_FALSE(sys.file_without_failure(handles[0])) << c.place;
+    EXPECT_TRUE(sys.file_without_failure(handles[1])) << c.place;
+    ASSERT_EQ(front.error_boxes().size(), 1u) << c.place;
+    EXPECT_EQ(front.error_boxes()[0].title, "Unhandled Error #70");
+    EXPECT_EQ(front.error_boxes()[0].text,
+              std::string(c.place) + " \"\\m\\a.reu\"\nPermission denied\n\nContinue?");
+    EXPECT_EQ(files.bytes(failing), (std::vector<uint8_t>{1, 2, 3})) << c.place;
+  }
+}
+
+TEST(error_report, a_file_that_never_opened_has_not_gone_without_failure) {
+  memory_file_system files;
+  files.plan_failure({.operation = file_operation::open,
+                      .path = "\\m\\a.reu",
+                      .number = error_number::path_file_access_error});
+  files.add_folder("\\m");
+  virtual_front_end front;
+  front.script_answers({true});
+  host sys(front, "", files);
+  file_handle handle = no_file;
+  EXPECT_FALSE(sys.open_for_update("\\m\\a.reu", handle));
+  EXPECT_FALSE(sys.file_without_failure(handle));
+  ASSERT_TRUE(sys.open_for_update("\\m\\a.reu", handle));  // the plan failed one open only
+  EXPECT_TRUE(sys.file_without_failure(handle));
+  EXPECT_EQ(front.error_boxes().size(), 1u);
 }
 
 TEST(end_program, shows_the_prompt_on_row_25_and_waits_for_a_new_key) {

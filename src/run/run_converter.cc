@@ -39,6 +39,13 @@ void finish_run(platform::host& sys, run_state& run) {
   sys.close_file(run.output_file);
   sys.print_line({});
   sys.print_line({"Konvertieren beendet."});
-  sys.print_line({"Die Datei ", run.output_name, " kann nun mit ZELTORIN v03 abgespielt werden."});
+  // An image whose open, a write or the close failed (and the user went on) is not playable.
+  if (sys.file_without_failure(run.output_file)) {
+    sys.print_line(
+        {"Die Datei ", run.output_name, " kann nun mit ZELTORIN v03 abgespielt werden."});
+  } else {
+    sys.print_line(
+        {"Die Datei ", run.output_name, " konnte nicht vollstaendig geschrieben werden !"});
+  }
   sys.end_program();
 }

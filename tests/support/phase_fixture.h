@@ -8,10 +8,30 @@
 
 #include "model/track_list.h"
 #include "platform/host.h"
+#include "platform/memory_files.h"
 #include "platform/virtual_front_end.h"
 #include "support/virtual_run.h"
 
 namespace test_support {
+
+// Appends a track with the settings the earlier phases would have given it.
+inline track& append_track(run_state& run, float channels, float bit_depth, int32_t stored_size,
+                           int32_t reserved_size, std::string format_choice = "1",
+                           std::string table_choice = "1") {
+  run.tracks.track_count += 1;
+  track& t = run.tracks[run.tracks.count()];
+  t.base_name = "track" + std::to_string(run.tracks.count());
+  t.extension = ".wav";
+  t.title = std::string(29, ' ');
+  t.channels = channels;
+  t.sample_rate = 11728;
+  t.bit_depth = bit_depth;
+  t.stored_size = stored_size;
+  t.reserved_size = reserved_size;
+  t.format_choice = std::move(format_choice);
+  t.table_choice = std::move(table_choice);
+  return t;
+}
 
 // One phase of the converter run on its own: a host over the virtual front
 // end, a run state filled in by the test, and a scratch folder as the source
@@ -19,22 +39,10 @@ namespace test_support {
 struct phase_fixture {
   phase_fixture() { run->tracks.source_directory = folder.argument_path(""); }
 
-  // Appends a track with the settings the earlier phases would have given it.
   track& add_track(float channels, float bit_depth, int32_t stored_size, int32_t reserved_size,
                    std::string format_choice = "1", std::string table_choice = "1") {
-    run->tracks.track_count += 1;
-    track& t = run->tracks[run->tracks.count()];
-    t.base_name = "track" + std::to_string(run->tracks.count());
-    t.extension = ".wav";
-    t.title = std::string(29, ' ');
-    t.channels = channels;
-    t.sample_rate = 11728;
-    t.bit_depth = bit_depth;
-    t.stored_size = stored_size;
-    t.reserved_size = reserved_size;
-    t.format_choice = std::move(format_choice);
-    t.table_choice = std::move(table_choice);
-    return t;
+    return append_track(*run, channels, bit_depth, stored_size, reserved_size,
+                        std::move(format_choice), std::move(table_choice));
   }
 
   std::string file_name(const track& t) const { return t.base_name + t.extension; }
@@ -50,6 +58,29 @@ struct phase_fixture {
   scratch_folder folder;
   platform::virtual_front_end front;
   platform::host sys{front, ""};
+  std::unique_ptr<run_state> run = std::make_unique<run_state>();
+};
+
+// The same on files in memory, so that any file operation can be made to fail.
+struct memory_phase_fixture {
+  memory_phase_fixture() {
+    run->tracks.source_directory = folder;
+    files.add_folder(folder);
+  }
+
+  track& add_track(float channels, float bit_depth, int32_t stored_size, int32_t reserved_size) {
+    return append_track(*run, channels, bit_depth, stored_size, reserved_size);
+  }
+  std::string file_name(const track& t) const { return t.base_name + t.extension; }
+
+  std::string path(const std::string& name) const { return folder + name; }
+  std::string image_path() const { return folder + run->output_name; }
+  std::vector<uint8_t> image() const { return files.bytes(image_path()); }
+
+  const std::string folder = "\\music\\";
+  platform::memory_file_system files;
+  platform::virtual_front_end front;
+  platform::host sys{front, "", files};
   std::unique_ptr<run_state> run = std::make_unique<run_state>();
 };
 
