@@ -1,30 +1,31 @@
 #include "run/split_arguments.h"
 
-#include <cmath>
+#include <cstdint>
 
 namespace {
 
-// Character positions count from 1 and are single precision, like every
-// position of the split; a position outside the text holds no character.
+// Character positions count from 1 and are whole numbers, not single
+// precision: a single-precision count stops moving at 2^24, and on a longer
+// text a search would never end. Below 2^24 the two count alike, so the split
+// gives the same entries. A position outside the text holds no character.
 class positions {
  public:
-  explicit positions(const std::string& text) : text_(text) {}
-  float last() const { return static_cast<float>(text_.size()); }
-  bool holds(float position, char wanted) const {
-    const long index = std::lrint(position) - 1;
-    return index >= 0 && index < static_cast<long>(text_.size()) &&
-           text_[static_cast<size_t>(index)] == wanted;
+  explicit positions(const std::string& text)
+      : text_(text), last_(static_cast<int64_t>(text.size())) {}
+  int64_t last() const { return last_; }
+  bool holds(int64_t position, char wanted) const {
+    return position >= 1 && position <= last_ && text_.data()[position - 1] == wanted;
   }
   // Characters from `first` to `last`, both included.
-  std::string range(float first, float last_position) const {
-    const long from = std::lrint(first);
-    const long to = std::lrint(last_position);
-    if (to < from) return {};
-    return text_.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
+  std::string range(int64_t first, int64_t last_position) const {
+    if (last_position < first) return {};
+    return text_.substr(static_cast<size_t>(first - 1),
+                        static_cast<size_t>(last_position - first + 1));
   }
 
  private:
   const std::string& text_;
+  int64_t last_;
 };
 
 bool starts_with_track_number(const std::string& name) {
@@ -44,22 +45,22 @@ bool split_argument_text(const std::string& text, track_list& tracks) {
   const positions at(text);
   tracks.track_count = 0;
   tracks.source_directory.clear();
-  float search = 0;
+  int64_t search = 0;
   while (true) {
     // The first dot, or the character three places before a drive's colon.
-    float dot = search + 1;
-    while (!at.holds(dot, '.') && !at.holds(dot + 3, ':') && dot != at.last()) dot += 1;
+    int64_t dot = search + 1;
+    while (!at.holds(dot, '.') && !at.holds(dot + 3, ':') && dot < at.last()) dot += 1;
     // An entry needs characters after its dot and a "\" before it; without
     // them the entries found so far are all there is.
     if (dot >= at.last()) break;
-    float end = dot + 1;
-    while (!at.holds(end, ' ') && end != at.last()) end += 1;
-    float backslash = dot - 1;
+    int64_t end = dot + 1;
+    while (!at.holds(end, ' ') && end < at.last()) end += 1;
+    int64_t backslash = dot - 1;
     while (backslash >= 1 && !at.holds(backslash, '\\')) backslash -= 1;
     if (backslash < 1) break;
 
     if (tracks.source_directory.empty()) tracks.source_directory = at.range(1, backslash);
-    const float blank = at.holds(end, ' ') ? 1.0f : 0.0f;
+    const int64_t blank = at.holds(end, ' ') ? 1 : 0;
     const std::string name = at.range(backslash + 1, dot - 1);
     tracks.track_count += 1;
     track& t = tracks[tracks.count()];

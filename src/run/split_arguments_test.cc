@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/argument_text.h"
 #include "support/virtual_run.h"
 
 namespace {
@@ -133,6 +139,58 @@ TEST(split_arguments, entries_before_an_unfinished_one_are_kept) {
     EXPECT_EQ(split_argument_text(c.text, tracks), c.count > 0) << c.text;
     EXPECT_EQ(tracks.count(), c.count) << c.text;
   }
+}
+
+struct split_outcome {
+  bool found = false;
+  track_list tracks;
+};
+
+// The split on a thread of its own; nothing when it has not ended within a
+// second (the thread is then left running: the test has failed anyway).
+std::optional<split_outcome> split_within_a_second(std::string text) {
+  auto result = std::make_shared<std::promise<split_outcome>>();
+  std::future<split_outcome> done = result->get_future();
+  std::thread([result, text = std::move(text)] {
+    split_outcome outcome;
+    outcome.found = split_argument_text(text, outcome.tracks);
+    result->set_value(std::move(outcome));
+  }).detach();
+  if (done.wait_for(std::chrono::seconds(1)) != std::future_status::ready) return std::nullopt;
+  return done.get();
+}
+
+constexpr size_t beyond_single_precision = (size_t{1} << 24) + 16;
+
+TEST(split_arguments, a_text_longer_than_single_precision_counts_ends_the_split) {
+  // The only dot lies past 2^24 characters.
+  const std::string directory = "C:\\" + std::string(beyond_single_precision, 'd') + "\\";
+  const auto outcome = split_within_a_second(directory + "b.wav");
+  ASSERT_TRUE(outcome.has_value()) << "the split did not end";
+  ASSERT_TRUE(outcome->found);
+  EXPECT_EQ(outcome->tracks.count(), 1);
+  EXPECT_EQ(outcome->tracks.source_directory, directory);
+  EXPECT_EQ(outcome->tracks[1].base_name, "b");
+  EXPECT_EQ(outcome->tracks[1].extension, ".wav");
+}
+
+TEST(split_arguments, the_longest_argument_texts_without_an_entry_end_with_none) {
+  // Many short names without a dot, each made absolute against a deep start folder.
+  const std::string start_directory = "/" + std::string(4000, 'f');
+  const std::vector<std::string> arguments(beyond_single_precision / 4000, "a");
+  std::string text = platform::argument_text_from(arguments, start_directory);
+  ASSERT_GT(text.size(), beyond_single_precision);
+  const auto outcome = split_within_a_second(std::move(text));
+  ASSERT_TRUE(outcome.has_value()) << "the split did not end";
+  EXPECT_FALSE(outcome->found);
+  EXPECT_EQ(outcome->tracks.count(), 0);
+}
+
+TEST(split_arguments, an_empty_text_ends_the_split_with_no_entry) {
+  const auto outcome = split_within_a_second("");
+  ASSERT_TRUE(outcome.has_value()) << "the split did not end";
+  EXPECT_FALSE(outcome->found);
+  EXPECT_EQ(outcome->tracks.count(), 0);
 }
 
 TEST(split_arguments, empty_argument_text_shows_banner_hint_and_prompt) {
