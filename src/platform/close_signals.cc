@@ -19,7 +19,13 @@ void install_close_signals() {
   action.sa_handler = on_close_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
-  for (int signal_number : {SIGHUP, SIGTERM, SIGINT}) sigaction(signal_number, &action, nullptr);
+  for (int signal_number : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
+    sigaction(signal_number, &action, nullptr);
+  }
+  // A write into a closed pipe or past the file size limit then fails with
+  // EPIPE or EFBIG, which the program reports, instead of killing it with the
+  // terminal left in the program's modes.
+  for (int signal_number : {SIGPIPE, SIGXFSZ}) std::signal(signal_number, SIG_IGN);
 }
 
 bool close_requested() {

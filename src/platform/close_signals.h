@@ -2,9 +2,11 @@
 
 namespace platform {
 
-// SIGHUP, SIGTERM and SIGINT count as closing the window: the handlers only
-// set a flag, and the program ends after its current step. Installed without
-// SA_RESTART, so a blocking read returns with EINTR and sees the flag.
+// SIGHUP, SIGTERM, SIGINT and SIGQUIT (Ctrl+\) count as closing the window:
+// the handlers only set a flag, and the program ends after its current step.
+// Installed without SA_RESTART, so a blocking read returns with EINTR and sees
+// the flag. SIGPIPE and SIGXFSZ are ignored, so that a failed write comes back
+// as an error.
 void install_close_signals();
 bool close_requested();
 // For tests: as if a close signal had come.

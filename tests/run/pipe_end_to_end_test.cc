@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <optional>
 #include <string>
@@ -34,9 +35,18 @@ TEST(pipe_front_end, end_of_input_ends_the_run_as_a_closed_window) {
   EXPECT_EQ(result.rows()[24], "Press any key to continue");
 }
 
-TEST(pipe_front_end, sigterm_while_waiting_for_a_key_ends_with_0_and_the_screen) {
+struct close_signal {
+  const char* name;
+  int number;
+};
+
+class pipe_front_end_signals : public testing::TestWithParam<close_signal> {};
+
+// Started as a shell starts it, the program counts each of these as a closed
+// window: it ends with 0 and its screen, not killed by the signal.
+TEST_P(pipe_front_end_signals, close_signal_while_waiting_for_a_key_ends_with_0_and_the_screen) {
   test_support::process_options options;
-  options.terminate_when_waiting = true;
+  options.signal_when_waiting = GetParam().number;
   options.timeout_seconds = 20;
   const auto result = run_program_binary({}, "", options);
   EXPECT_TRUE(result.waited_for_input);
@@ -44,7 +54,14 @@ TEST(pipe_front_end, sigterm_while_waiting_for_a_key_ends_with_0_and_the_screen)
   EXPECT_EQ(result.exit_code, 0);
   ASSERT_EQ(result.rows().size(), 25u);
   EXPECT_EQ(result.rows()[2], hint_1);
+  EXPECT_EQ(result.rows()[24], "Press any key to continue");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    signals, pipe_front_end_signals,
+    testing::Values(close_signal{"SIGTERM", SIGTERM}, close_signal{"SIGHUP", SIGHUP},
+                    close_signal{"SIGINT", SIGINT}, close_signal{"SIGQUIT", SIGQUIT}),
+    [](const testing::TestParamInfo<close_signal>& info) { return info.param.name; });
 
 TEST(pipe_front_end, relative_paths_name_files_in_the_start_folder) {
   test_support::scratch_folder folder;

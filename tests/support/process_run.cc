@@ -60,8 +60,8 @@ bool inject_file_faults(const process_options& options) {
   signal(SIGPIPE, SIG_DFL);  // the test ignores it; the program starts as from a shell
   if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
     _exit(126);
+  for (int descriptor : options.closed_descriptors) close(descriptor);
   if (options.file_size_limit >= 0) {
-    signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                        static_cast<rlim_t>(options.file_size_limit)};
     setrlimit(RLIMIT_FSIZE, &limit);
@@ -128,6 +128,11 @@ bool read_into(int descriptor, std::string& text) {
 }  // namespace
 
 void exec_converter(const std::vector<std::string>& arguments) {
+  // What the test process ignores or blocks (SIGPIPE, say) must not reach the program.
+  for (int number = 1; number < NSIG; ++number) signal(number, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
   std::vector<char*> argv;
   const std::string program = ZELTORIN_BINARY;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -149,7 +154,7 @@ process_result run_program_binary(const std::vector<std::string>& arguments,
   int in[2], out[2], err[2];
   const pid_t child = start_child(arguments, options, in, out, err);
   write_all(in[1], input);
-  bool input_pending = !options.input_when_waiting.empty() || options.terminate_when_waiting;
+  bool input_pending = !options.input_when_waiting.empty() || options.signal_when_waiting != 0;
   bool input_open = true;
   auto close_input = [&] {
     if (input_open) close(in[1]);
@@ -159,21 +164,16 @@ process_result run_program_binary(const std::vector<std::string>& arguments,
 
   process_result result;
   const auto start = std::chrono::steady_clock::now();
-  bool terminated = false;
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   int open_streams = 2;
   while (open_streams > 0) {
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now() - start)
                              .count();
-    if (!terminated && options.terminate_after_ms >= 0 && elapsed >= options.terminate_after_ms) {
-      kill(child, SIGTERM);
-      terminated = true;
-    }
     if (elapsed > options.timeout_seconds * 1000L) kill(child, SIGKILL);
     if (input_pending && blocked_reading_standard_input(child)) {
-      if (options.terminate_when_waiting) {
-        kill(child, SIGTERM);
+      if (options.signal_when_waiting != 0) {
+        kill(child, options.signal_when_waiting);
       } else {
         write_all(in[1], options.input_when_waiting);
         if (!options.keep_input_open) close_input();

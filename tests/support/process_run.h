@@ -8,20 +8,21 @@
 namespace test_support {
 
 // Runs the real program as a child process with its standard input from a
-// byte string, and gathers what it writes.
+// byte string, and gathers what it writes. It starts as a shell starts it:
+// every signal at its default action, none blocked.
 struct process_options {
-  std::string working_directory;   // empty: the test's own
-  bool as_nobody = false;          // drop root, so that permissions count
-  long file_size_limit = -1;       // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
-  bool without_holes = false;      // fallocate refused, as by a file system without holes
-  long long failing_read_at = -1;  // a read at this file offset fails, as on a bad disk
-  bool keep_input_open = false;    // stdin stays open after the bytes (no end of input)
-  int terminate_after_ms = -1;     // send SIGTERM after this long
+  std::string working_directory;        // empty: the test's own
+  bool as_nobody = false;               // drop root, so that permissions count
+  long file_size_limit = -1;            // RLIMIT_FSIZE in bytes, as "ulimit -f" sets it
+  std::vector<int> closed_descriptors;  // standard descriptors closed, as "2>&-" does
+  bool without_holes = false;           // fallocate refused, as by a file system without holes
+  long long failing_read_at = -1;       // a read at this file offset fails, as on a bad disk
+  bool keep_input_open = false;         // stdin stays open after the bytes (no end of input)
   int timeout_seconds = 60;
   // Written once the program waits in a read of its standard input, every
   // byte before them taken; standard input then closes unless kept open.
   std::string input_when_waiting;
-  bool terminate_when_waiting = false;  // SIGTERM at that moment instead
+  int signal_when_waiting = 0;  // this signal at that moment instead (SIGTERM, say)
 };
 
 struct process_result {
@@ -34,7 +35,8 @@ struct process_result {
   std::vector<std::string> rows() const;
 };
 
-// In a child process: becomes the real program with these arguments.
+// In a child process: becomes the real program with these arguments, with
+// every signal at its default action and none blocked.
 [[noreturn]] void exec_converter(const std::vector<std::string>& arguments);
 
 process_result run_program_binary(const std::vector<std::string>& arguments,
