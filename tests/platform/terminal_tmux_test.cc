@@ -86,26 +86,41 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct signal_case {
   const char* name;
-  int number;
+  int number;       // sent to the program with kill()
+  const char* key;  // or typed in the terminal, which sends it to the foreground job
 };
 
 class terminal_in_tmux_signals : public testing::TestWithParam<signal_case> {};
 
+// The program's one child process, once it is there.
+pid_t only_child_of(pid_t parent) {
+  pid_t child = 0;
+  test_support::wait_until([&] {
+    const std::string path =
+        "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
+    std::ifstream(path) >> child;
+    return child > 0;
+  });
+  return child;
+}
+
 // A close signal at the prompt ends the program with 0 and hands the terminal
-// back: a shell command after it finds echo and line editing on again.
+// back: a shell command after it finds echo and line editing on again. The
+// shell runs the program as an interactive shell does, as the foreground job.
 TEST_P(terminal_in_tmux_signals, close_signal_at_the_prompt_restores_the_terminal) {
   SKIP_WITHOUT_TMUX();
   tmux_server server;
-  const std::string pid_file = (server.folder() / "pid").string();
   const std::string modes_file = (server.folder() / "stty").string();
-  const std::string script =
-      "\"$1\" </dev/tty & echo $! > \"$2\"; wait $!; status=$?; stty -a > \"$3\"; exit $status";
-  ASSERT_TRUE(server.start({"sh", "-c", script, "sh", ZELTORIN_BINARY, pid_file, modes_file}));
+  const std::string script = "set -m; \"$1\"; status=$?; stty -a > \"$2\"; exit $status";
+  ASSERT_TRUE(server.start({"sh", "-c", script, "sh", ZELTORIN_BINARY, modes_file}));
   ASSERT_TRUE(server.wait_for_row(24, prompt)) << joined(server.rows());
-  pid_t program = 0;
-  std::ifstream(pid_file) >> program;
-  ASSERT_GT(program, 0);
-  ASSERT_EQ(kill(program, GetParam().number), 0);
+  if (GetParam().key != nullptr) {
+    server.keys({GetParam().key});
+  } else {
+    const pid_t program = only_child_of(std::stoi(server.pane("#{pane_pid}")));
+    ASSERT_GT(program, 0);
+    ASSERT_EQ(kill(program, GetParam().number), 0);
+  }
   EXPECT_EQ(server.wait_for_exit(), std::optional<int>(0));
   EXPECT_EQ(server.pane("#{alternate_on}"), "0");
   std::ifstream modes(modes_file);
@@ -120,12 +135,12 @@ TEST_P(terminal_in_tmux_signals, close_signal_at_the_prompt_restores_the_termina
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(signals, terminal_in_tmux_signals,
-                         testing::Values(signal_case{"SIGTERM", SIGTERM},
-                                         signal_case{"SIGHUP", SIGHUP},
-                                         signal_case{"SIGINT", SIGINT}),
-                         [](const testing::TestParamInfo<signal_case>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    signals, terminal_in_tmux_signals,
+    testing::Values(signal_case{"SIGTERM", SIGTERM, nullptr},
+                    signal_case{"SIGHUP", SIGHUP, nullptr}, signal_case{"SIGINT", SIGINT, nullptr},
+                    signal_case{"SIGQUIT", SIGQUIT, nullptr}, signal_case{"Ctrl_C", 0, "C-c"},
+                    signal_case{"Ctrl_Backslash", 0, "C-\\"}),
+    [](const testing::TestParamInfo<signal_case>& info) { return info.param.name; });
 
 }  // namespace
