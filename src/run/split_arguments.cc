@@ -1,6 +1,8 @@
 #include "run/split_arguments.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -15,6 +17,19 @@ class positions {
   int64_t last() const { return last_; }
   bool holds(int64_t position, char wanted) const {
     return position >= 1 && position <= last_ && text_.data()[position - 1] == wanted;
+  }
+  // The first position from `from` on that holds `wanted`; `none` when no
+  // position does.
+  static constexpr int64_t none = std::numeric_limits<int64_t>::max();
+  int64_t first_from(int64_t from, char wanted) const {
+    const size_t index = text_.find(wanted, static_cast<size_t>(from - 1));
+    return index == std::string::npos ? none : static_cast<int64_t>(index) + 1;
+  }
+  // The last position up to `from` that holds `wanted`; 0 when none does.
+  int64_t last_up_to(int64_t from, char wanted) const {
+    if (from < 1) return 0;
+    const size_t index = text_.rfind(wanted, static_cast<size_t>(from - 1));
+    return index == std::string::npos ? 0 : static_cast<int64_t>(index) + 1;
   }
   // Characters from `first` to `last`, both included.
   std::string range(int64_t first, int64_t last_position) const {
@@ -47,16 +62,16 @@ bool split_argument_text(const std::string& text, track_list& tracks) {
   tracks.source_directory.clear();
   int64_t search = 0;
   while (true) {
-    // The first dot, or the character three places before a drive's colon.
-    int64_t dot = search + 1;
-    while (!at.holds(dot, '.') && !at.holds(dot + 3, ':') && dot < at.last()) dot += 1;
+    // The first dot after the search position, or the position three places
+    // before a drive's colon, or the last position, whichever comes first.
+    const int64_t dot =
+        std::min({at.first_from(search + 1, '.'), at.first_from(search + 4, ':') - 3, at.last()});
     // An entry needs characters after its dot and a "\" before it; without
     // them the entries found so far are all there is.
     if (dot >= at.last()) break;
-    int64_t end = dot + 1;
-    while (!at.holds(end, ' ') && end < at.last()) end += 1;
-    int64_t backslash = dot - 1;
-    while (backslash >= 1 && !at.holds(backslash, '\\')) backslash -= 1;
+    // The next blank after the dot, or the last position.
+    const int64_t end = std::min(at.first_from(dot + 1, ' '), at.last());
+    const int64_t backslash = at.last_up_to(dot - 1, '\\');
     if (backslash < 1) break;
 
     if (tracks.source_directory.empty()) tracks.source_directory = at.range(1, backslash);
