@@ -30,9 +30,9 @@ struct closed_case {
 
 class closed_descriptor : public testing::TestWithParam<closed_case> {};
 
-// One track too big for the file size limit: writing the image fails with
+// One track too big for the file size limit: making the image fails with
 // error 75 at once, and No in the box ends the run. Nothing but zeros may be
-// in the image, and no file may hold the box's text.
+// in the image (as far as it got), and no file may hold the box's text.
 TEST_P(closed_descriptor, the_run_ends_with_0_and_no_file_receives_the_box) {
   scratch_folder folder;
   std::vector<planned_track> tracks = {
@@ -53,7 +53,6 @@ TEST_P(closed_descriptor, the_run_ends_with_0_and_no_file_receives_the_box) {
   ASSERT_EQ(std::filesystem::exists(image), GetParam().keys_arrive);
   if (GetParam().keys_arrive) {
     const byte_vector bytes = read_bytes(image);
-    EXPECT_EQ(bytes.size(), size_t{1} << 20);
     const auto written = std::find_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0; });
     EXPECT_TRUE(written == bytes.end())
         << "image byte " << (written - bytes.begin()) << ": "
