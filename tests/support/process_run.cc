@@ -60,7 +60,6 @@ bool inject_file_faults(const process_options& options) {
   signal(SIGPIPE, SIG_DFL);  // the test ignores it; the program starts as from a shell
   if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
     _exit(126);
-  for (int descriptor : options.closed_descriptors) close(descriptor);
   if (options.file_size_limit >= 0) {
     const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                        static_cast<rlim_t>(options.file_size_limit)};
@@ -75,6 +74,8 @@ bool inject_file_faults(const process_options& options) {
       _exit(125);
     }
   }
+  // Last, so that nothing the child opens on its way takes their place.
+  for (int descriptor : options.closed_descriptors) close(descriptor);
   exec_converter(arguments);
 }
 
