@@ -57,7 +57,7 @@ bool inject_file_faults(const process_options& options) {
   dup2(in, STDIN_FILENO);
   dup2(out, STDOUT_FILENO);
   dup2(err, STDERR_FILENO);
-  signal(SIGPIPE, SIG_DFL);  // the test ignores it; the program starts as from a shell
+  default_signal_dispositions();
   if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
     _exit(126);
   if (options.file_size_limit >= 0) {
@@ -127,6 +127,16 @@ bool read_into(int descriptor, std::string& text) {
 
 }  // namespace
 
+// The test process ignores SIGPIPE, and an ignored signal stays ignored across exec.
+void default_signal_dispositions() {
+  for (int number = 1; number < NSIG; ++number) {
+    if (number != SIGKILL && number != SIGSTOP) signal(number, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 void exec_converter(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   const std::string program = ZELTORIN_BINARY;
@@ -148,6 +158,9 @@ process_result run_program_binary(const std::vector<std::string>& arguments,
                                   const std::string& input, const process_options& options) {
   int in[2], out[2], err[2];
   const pid_t child = start_child(arguments, options, in, out, err);
+  // Closed before the child could write: its writes fail with EPIPE.
+  if (options.output_closed) close(out[0]);
+  if (options.error_closed) close(err[0]);
   write_all(in[1], input);
   bool input_pending = !options.input_when_waiting.empty() || options.terminate_when_waiting;
   bool input_open = true;
@@ -159,17 +172,20 @@ process_result run_program_binary(const std::vector<std::string>& arguments,
 
   process_result result;
   const auto start = std::chrono::steady_clock::now();
-  bool terminated = false;
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  int open_streams = 2;
-  while (open_streams > 0) {
+  pollfd fds[2] = {{options.output_closed ? -1 : out[0], POLLIN, 0},
+                   {options.error_closed ? -1 : err[0], POLLIN, 0}};
+  int open_streams = (fds[0].fd >= 0) + (fds[1].fd >= 0);
+  // With no stream left to read, the end of the child is what ends the wait.
+  int status = 0;
+  bool reaped = false;
+  const auto child_ended = [&] {
+    if (!reaped && waitpid(child, &status, WNOHANG) == child) reaped = true;
+    return reaped;
+  };
+  while (open_streams > 0 || !child_ended()) {
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now() - start)
                              .count();
-    if (!terminated && options.terminate_after_ms >= 0 && elapsed >= options.terminate_after_ms) {
-      kill(child, SIGTERM);
-      terminated = true;
-    }
     if (elapsed > options.timeout_seconds * 1000L) kill(child, SIGKILL);
     if (input_pending && blocked_reading_standard_input(child)) {
       if (options.terminate_when_waiting) {
@@ -196,8 +212,7 @@ process_result run_program_binary(const std::vector<std::string>& arguments,
     }
   }
   close_input();
-  int status = 0;
-  waitpid(child, &status, 0);
+  if (!reaped) waitpid(child, &status, 0);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;

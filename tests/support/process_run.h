@@ -16,7 +16,9 @@ struct process_options {
   bool without_holes = false;      // fallocate refused, as by a file system without holes
   long long failing_read_at = -1;  // a read at this file offset fails, as on a bad disk
   bool keep_input_open = false;    // stdin stays open after the bytes (no end of input)
-  int terminate_after_ms = -1;     // send SIGTERM after this long
+  // Standard output or error is a pipe whose reading end is already closed.
+  bool output_closed = false;
+  bool error_closed = false;
   int timeout_seconds = 60;
   // Written once the program waits in a read of its standard input, every
   // byte before them taken; standard input then closes unless kept open.
@@ -33,6 +35,10 @@ struct process_result {
   // The screen rows written to standard output.
   std::vector<std::string> rows() const;
 };
+
+// In a child process: every signal at its default and none blocked, as a
+// shell starts a program.
+void default_signal_dispositions();
 
 // In a child process: becomes the real program with these arguments.
 [[noreturn]] void exec_converter(const std::vector<std::string>& arguments);
