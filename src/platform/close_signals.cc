@@ -20,6 +20,8 @@ void install_close_signals() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
   for (int signal_number : {SIGHUP, SIGTERM, SIGINT}) sigaction(signal_number, &action, nullptr);
+  // A reader that went away shows as a failed write, which closes the window.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool close_requested() {
