@@ -65,6 +65,16 @@ char cp437_ascii(uint8_t byte) {
   return static_cast<char>(byte);
 }
 
+char ascii_look_alike(char32_t glyph) {
+  if (glyph >= 0x20 && glyph < 0x7F) return static_cast<char>(glyph);
+  for (int byte = 0; byte <= 0xFF; ++byte) {
+    if (cp437_glyph(static_cast<uint8_t>(byte)) == glyph) {
+      return cp437_ascii(static_cast<uint8_t>(byte));
+    }
+  }
+  return '?';
+}
+
 std::optional<uint8_t> cp437_byte_for(char32_t glyph) {
   for (int byte = 0x80; byte <= 0xFE; ++byte) {
     if (high_glyphs[byte - 0x80] == glyph) return static_cast<uint8_t>(byte);

@@ -14,6 +14,10 @@ char32_t cp437_glyph(uint8_t byte);
 // cannot show the glyphs.
 char cp437_ascii(uint8_t byte);
 
+// The look-alike of a glyph as cp437_ascii gives it for the glyph's byte; "?"
+// for a character that is no code page 437 glyph.
+char ascii_look_alike(char32_t glyph);
+
 // The byte 0x80 to 0xFE whose glyph a typed character is (a typed "ä" is
 // 0x84), if any.
 std::optional<uint8_t> cp437_byte_for(char32_t glyph);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/cp437.h"
+
 namespace platform {
 namespace {
 
@@ -11,19 +13,19 @@ constexpr uint8_t box_background = 1;
 constexpr uint8_t box_title_foreground = 14;
 
 // One line of the text, wrapped at the box's width, added as long as there is room.
-void add_wrapped(std::vector<std::string>& lines, std::string_view line) {
+void add_wrapped(std::vector<std::u32string>& lines, std::u32string_view line) {
   do {
     lines.emplace_back(line.substr(0, box_text_width));
     line.remove_prefix(std::min(line.size(), box_text_width));
   } while (!line.empty() && lines.size() < box_most_lines);
 }
 
-std::vector<std::string> box_lines(std::string_view text) {
-  std::vector<std::string> lines;
+std::vector<std::u32string> box_lines(std::u32string_view text) {
+  std::vector<std::u32string> lines;
   size_t start = 0;
   while (start < text.size() && lines.size() < box_most_lines) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
+    size_t end = text.find(U'\n', start);
+    if (end == std::u32string_view::npos) end = text.size();
     add_wrapped(lines, text.substr(start, end - start));
     start = end + 1;
   }
@@ -33,7 +35,7 @@ std::vector<std::string> box_lines(std::string_view text) {
 // The widest of the texts the box shows; the title has a blank each side.
 size_t text_width(const message_box& box) {
   size_t width = std::max(box.hint.size(), box.title.size() + 2);
-  for (const std::string& line : box.lines) width = std::max(width, line.size());
+  for (const std::u32string& line : box.lines) width = std::max(width, line.size());
   return width;
 }
 
@@ -53,17 +55,21 @@ class box_painter {
   box_painter(frame& cells, int top, int left) : cells_(cells), top_(top), left_(left) {}
 
   void put(int row, int column, uint8_t character, uint8_t foreground = box_foreground) const {
-    cells_[static_cast<size_t>(top_ + row)][static_cast<size_t>(left_ + column)] =
-        cell{character, foreground, box_background};
+    put_glyph(row, column, cp437_glyph(character), foreground);
   }
 
-  void put_text(int row, int column, std::string_view text, uint8_t foreground) const {
+  void put_text(int row, int column, std::u32string_view text, uint8_t foreground) const {
     for (size_t i = 0; i < text.size(); ++i) {
-      put(row, column + static_cast<int>(i), static_cast<uint8_t>(text[i]), foreground);
+      put_glyph(row, column + static_cast<int>(i), text[i], foreground);
     }
   }
 
  private:
+  void put_glyph(int row, int column, char32_t glyph, uint8_t foreground) const {
+    cells_[static_cast<size_t>(top_ + row)][static_cast<size_t>(left_ + column)] =
+        shown_cell{glyph, foreground, box_background};
+  }
+
   frame& cells_;
   int top_;
   int left_;
@@ -71,9 +77,23 @@ class box_painter {
 
 }  // namespace
 
-message_box make_box(std::string_view title, std::string_view text, std::string_view hint) {
+frame frame_of(const text_screen& screen) {
+  frame cells{};
+  for (int row = 0; row < screen_rows; ++row) {
+    for (int column = 0; column < screen_columns; ++column) {
+      const cell& item = screen.at(row + 1, column + 1);
+      cells[static_cast<size_t>(row)][static_cast<size_t>(column)] =
+          shown_cell{cp437_glyph(item.character), item.foreground, item.background};
+    }
+  }
+  return cells;
+}
+
+message_box make_box(std::u32string_view title, std::u32string_view text,
+                     std::u32string_view hint) {
   // Room for the blank each side of the title.
-  return {std::string(title.substr(0, box_text_width - 2)), box_lines(text), std::string(hint)};
+  return {std::u32string(title.substr(0, box_text_width - 2)), box_lines(text),
+          std::u32string(hint)};
 }
 
 void overlay_box(frame& cells, const message_box& box) {
@@ -86,7 +106,7 @@ void overlay_box(frame& cells, const message_box& box) {
       paint.put(row, column, border_character(row, column, box_width, box_height));
     }
   }
-  paint.put_text(0, 2, " " + box.title + " ", box_title_foreground);
+  paint.put_text(0, 2, U" " + box.title + U" ", box_title_foreground);
   for (size_t i = 0; i < box.lines.size(); ++i) {
     paint.put_text(2 + static_cast<int>(i), 2, box.lines[i], box_foreground);
   }

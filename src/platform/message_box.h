@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,15 +11,27 @@
 
 namespace platform {
 
+// A place of the picture as shown: a character one column wide and its colours.
+struct shown_cell {
+  char32_t glyph = U' ';
+  uint8_t foreground = normal_foreground;
+  uint8_t background = normal_background;
+  bool operator==(const shown_cell&) const = default;
+};
+
 // One picture of the screen: rows and columns counting from 0.
-using frame = std::array<std::array<cell, screen_columns>, screen_rows>;
+using frame = std::array<std::array<shown_cell, screen_columns>, screen_rows>;
+
+// The screen as its code page 437 glyphs.
+frame frame_of(const text_screen& screen);
 
 // A box drawn over the screen: the title in its top border, the text, and
-// under it the hint which keys answer the box.
+// under it the hint which keys answer the box. Texts are characters as shown,
+// one column each.
 struct message_box {
-  std::string title;
-  std::vector<std::string> lines;
-  std::string hint;
+  std::u32string title;
+  std::vector<std::u32string> lines;
+  std::u32string hint;
 };
 
 // The most a box holds and still fits the screen: the border and one blank
@@ -28,7 +41,7 @@ inline constexpr size_t box_most_lines = screen_rows - 5;
 
 // The box for a text of lines separated by "\n": a line wider than the box
 // wraps, and lines beyond the most the box holds are cut, as is a long title.
-message_box make_box(std::string_view title, std::string_view text, std::string_view hint);
+message_box make_box(std::u32string_view title, std::u32string_view text, std::u32string_view hint);
 
 // Draws the box in the middle of the picture.
 void overlay_box(frame& cells, const message_box& box);

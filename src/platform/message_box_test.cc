@@ -5,8 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8.h"
+
 namespace platform {
 namespace {
+
+std::u32string wide(std::string_view ascii) {
+  return std::u32string(ascii.begin(), ascii.end());
+}
 
 struct wrap_case {
   const char* name;
@@ -17,7 +23,11 @@ struct wrap_case {
 class message_box_wrap_cases : public testing::TestWithParam<wrap_case> {};
 
 TEST_P(message_box_wrap_cases, text_becomes_the_lines_the_box_shows) {
-  EXPECT_EQ(make_box("Titel", GetParam().text, "Enter = OK").lines, GetParam().lines);
+  std::vector<std::string> lines;
+  for (const std::u32string& line : make_box(U"Titel", wide(GetParam().text), U"OK").lines) {
+    lines.push_back(utf8_of(line));
+  }
+  EXPECT_EQ(lines, GetParam().lines);
 }
 
 const std::string full_a(box_text_width, 'a');
@@ -53,29 +63,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<wrap_case>& info) { return info.param.name; });
 
 std::string characters(const frame& cells, int row, int column, size_t count) {
-  std::string text;
+  std::u32string text;
   for (size_t i = 0; i < count; ++i) {
-    text += static_cast<char>(
-        cells[static_cast<size_t>(row)][static_cast<size_t>(column) + i].character);
+    text += cells[static_cast<size_t>(row)][static_cast<size_t>(column) + i].glyph;
   }
-  return text;
+  return utf8_of(text);
+}
+
+std::string repeated(const std::string& text, size_t count) {
+  std::string result;
+  for (size_t i = 0; i < count; ++i) result += text;
+  return result;
 }
 
 // The largest box fills all 25 rows and all but the outermost columns, its border whole.
 TEST(message_box, largest_box_fits_the_screen_with_its_border_whole) {
-  const message_box box = make_box(std::string(100, 'T'),
-                                   std::string(box_text_width * (box_most_lines + 1), 'x'), "OK");
+  const message_box box =
+      make_box(std::u32string(100, U'T'),
+               std::u32string(box_text_width * (box_most_lines + 1), U'x'), U"OK");
   frame cells{};
   overlay_box(cells, box);
-  const std::string text_row = "\xBA " + std::string(box_text_width, 'x') + " \xBA";
-  EXPECT_EQ(characters(cells, 0, 1, 78), "\xC9\xCD " + std::string(72, 'T') + " \xCD\xBB");
+  const std::string side = "\u2551";
+  const std::string across = "\u2550";
+  const std::string text_row = side + " " + std::string(box_text_width, 'x') + " " + side;
+  EXPECT_EQ(characters(cells, 0, 1, 78),
+            "\u2554" + across + " " + std::string(72, 'T') + " " + across + "\u2557");
   EXPECT_EQ(characters(cells, 2, 1, 78), text_row);
   EXPECT_EQ(characters(cells, 21, 1, 78), text_row);
   EXPECT_EQ(characters(cells, 23, 38, 4), " OK ");
-  EXPECT_EQ(characters(cells, 24, 1, 78), "\xC8" + std::string(76, '\xCD') + "\xBC");
+  EXPECT_EQ(characters(cells, 24, 1, 78), "\u255A" + repeated(across, 76) + "\u255D");
   for (size_t row = 0; row < cells.size(); ++row) {
-    EXPECT_EQ(cells[row][0], cell{}) << row;
-    EXPECT_EQ(cells[row][79], cell{}) << row;
+    EXPECT_EQ(cells[row][0], shown_cell{}) << row;
+    EXPECT_EQ(cells[row][79], shown_cell{}) << row;
   }
 }
 

@@ -2,17 +2,22 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/front_end.h"
+#include "platform/pipe_keys.h"
 
 namespace platform {
 
 // Keys from a byte stream, read as the converter asks for them; the final
 // screen goes to an output stream when the program ends. So a run can be
-// scripted: keys in, screen out.
+// scripted: keys in, screen out. The end of the input, and a failed write
+// (a reader that went away), count as the window being closed.
 class pipe_front_end : public front_end {
  public:
   pipe_front_end(int input_descriptor, std::FILE* screen_output, std::FILE* message_output);
+  pipe_front_end(const pipe_front_end&) = delete;
+  pipe_front_end& operator=(const pipe_front_end&) = delete;
 
   void screen_changed(const text_screen&) override {}
   std::string poll_key(const text_screen& screen) override;
@@ -29,12 +34,15 @@ class pipe_front_end : public front_end {
   std::string read_key();
   // One byte, or -1 at the end of the input or on a close signal.
   int read_byte();
-  void unread_byte(int byte) { pushed_back_ = byte; }
+  // A box's title and text on the message stream, with no control byte of theirs.
+  void show_box(std::string_view title, std::string_view text);
+  // Writes all of the text; a failure closes the window.
+  void write(std::FILE* stream, std::string_view text);
 
   int input_;
   std::FILE* screen_output_;
   std::FILE* message_output_;
-  int pushed_back_ = -1;
+  pipe_key_decoder keys_;
   bool closed_ = false;
 };
 

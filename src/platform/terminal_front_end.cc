@@ -1,6 +1,8 @@
 #include "platform/terminal_front_end.h"
 
 #include <langinfo.h>
+#include <poll.h>
+#include <wchar.h>
 
 #include <array>
 #include <cctype>
@@ -10,10 +12,13 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "platform/box_text.h"
 #include "platform/close_signals.h"
 #include "platform/cp437.h"
 #include "platform/curses_wide.h"
+#include "platform/enlarge_message.h"
 #include "platform/keys.h"
 #include "platform/message_box.h"
 #include "platform/terminal_colours.h"
@@ -36,20 +41,25 @@ constexpr uint8_t escape_byte = 0x1B;
 
 SCREEN* active_terminal = nullptr;
 
-frame frame_of(const text_screen& screen) {
-  frame cells{};
-  for (int row = 0; row < screen_rows; ++row) {
-    for (int column = 0; column < screen_columns; ++column) {
-      cells[static_cast<size_t>(row)][static_cast<size_t>(column)] = screen.at(row + 1, column + 1);
-    }
-  }
-  return cells;
+// In the box, a character of a file name shows as itself only where it takes one column.
+bool one_column_wide(char32_t character) {
+  return wcwidth(static_cast<wchar_t>(character)) == 1;
+}
+// Without a UTF-8 locale the bytes of a name have no known meaning: glyphs for all.
+bool no_character_fits(char32_t) {
+  return false;
+}
+
+// The input gave out: the terminal hung up, or its descriptor is no good.
+bool input_gone(int descriptor) {
+  pollfd input{descriptor, POLLIN, 0};
+  return poll(&input, 1, 0) == 1 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 class terminal_front_end final : public front_end {
  public:
-  terminal_front_end(SCREEN* terminal, bool unicode, colour_mode colours)
-      : terminal_(terminal), unicode_(unicode), colours_(colours) {}
+  terminal_front_end(SCREEN* terminal, int input, bool unicode, colour_mode colours)
+      : terminal_(terminal), input_(input), unicode_(unicode), colours_(colours) {}
   terminal_front_end(const terminal_front_end&) = delete;
   terminal_front_end& operator=(const terminal_front_end&) = delete;
 
@@ -89,7 +99,7 @@ class terminal_front_end final : public front_end {
                     std::string_view text) override {
     if (finished_) return false;
     bool yes = false;
-    run_box(screen, make_box(title, text, "Y / Enter = Yes      N = No"),
+    run_box(screen, box_for(title, text, U"Y / Enter = Yes      N = No"),
             [&yes](int result, int code) {
               if (is_enter(result, code) || (result == OK && (code == 'y' || code == 'Y'))) {
                 yes = true;
@@ -103,10 +113,11 @@ class terminal_front_end final : public front_end {
   void show_critical(const text_screen& screen, std::string_view title,
                      std::string_view text) override {
     if (finished_) return;
-    run_box(screen, make_box(title, text, "Enter = OK"), [](int, int) { return true; });
+    run_box(screen, box_for(title, text, U"Enter = OK"), [](int, int) { return true; });
   }
 
-  bool window_closed() override { return close_requested(); }
+  // A terminal that went away without a SIGHUP closes the window too.
+  bool window_closed() override { return close_requested() || input_gone_; }
 
   void finish(const text_screen& screen) override {
     if (finished_) return;
@@ -117,12 +128,21 @@ class terminal_front_end final : public front_end {
 
  private:
   // One input, waiting up to wait_ms for it: ERR, OK (a character) or KEY_CODE_YES.
-  static int read_input(int wait_ms, int& code) {
+  // ERR also comes at once, again and again, from a terminal that is gone.
+  int read_input(int wait_ms, int& code) {
+    if (input_gone_) return ERR;
     wtimeout(stdscr, wait_ms);
     wint_t input = 0;
     const int result = wget_wch(stdscr, &input);
     code = static_cast<int>(input);
+    if (result == ERR && input_gone(input_)) input_gone_ = true;
     return result;
+  }
+
+  message_box box_for(std::string_view title, std::string_view text,
+                      std::u32string_view hint) const {
+    const auto fits = unicode_ ? one_column_wide : no_character_fits;
+    return make_box(box_glyphs(title, fits), box_glyphs(text, fits), hint);
   }
 
   // Everything the terminal has into the key buffer, waiting up to wait_ms for the first input.
@@ -149,19 +169,21 @@ class terminal_front_end final : public front_end {
       resized(screen);
       return;
     }
+    if (too_small()) return;  // typed blind: the user sees only the request to enlarge
     const std::string key = key_for(result, code);
     if (!key.empty()) keys_.type(key);
   }
 
   // Waits for the next key, redrawing on resizes; false when the window was closed first.
   bool next_key(const text_screen& screen, int& result, int& code) {
-    while (!close_requested()) {
+    while (!window_closed()) {
       result = read_input(answer_wait_ms, code);
       if (result == ERR) continue;
       if (is_resize(result, code)) {
         resized(screen);
         continue;
       }
+      if (too_small()) continue;
       return true;
     }
     return false;
@@ -195,8 +217,12 @@ class terminal_front_end final : public front_end {
     if (screen.version() != shown_version_ || !shown_once_) show(screen);
   }
 
+  static bool too_small() {
+    return getmaxx(stdscr) < screen_columns || getmaxy(stdscr) < screen_rows;
+  }
+
   void show(const text_screen& screen) {
-    if (getmaxx(stdscr) < screen_columns || getmaxy(stdscr) < screen_rows) {
+    if (too_small()) {
       ask_to_enlarge();
     } else {
       draw(screen);
@@ -210,8 +236,10 @@ class terminal_front_end final : public front_end {
 
   static void ask_to_enlarge() {
     werase(stdscr);
-    mvwaddnstr(stdscr, 0, 0, "Please enlarge the terminal to at least 80 x 25 characters.",
-               getmaxx(stdscr));
+    const std::vector<std::string> lines = enlarge_message_lines(getmaxx(stdscr));
+    for (size_t row = 0; row < lines.size() && static_cast<int>(row) < getmaxy(stdscr); ++row) {
+      mvwaddnstr(stdscr, static_cast<int>(row), 0, lines[row].c_str(), getmaxx(stdscr));
+    }
   }
 
   void draw(const text_screen& screen) {
@@ -220,17 +248,17 @@ class terminal_front_end final : public front_end {
     for (int row = 0; row < screen_rows; ++row) draw_row(row, cells[static_cast<size_t>(row)]);
   }
 
-  void draw_row(int row, const std::array<cell, screen_columns>& cells) {
+  void draw_row(int row, const std::array<shown_cell, screen_columns>& cells) {
     std::array<cchar_t, screen_columns> line{};
     for (size_t column = 0; column < cells.size(); ++column) set_cell(line[column], cells[column]);
     mvwadd_wchnstr(stdscr, row, 0, line.data(), screen_columns);
   }
 
-  void set_cell(cchar_t& target, const cell& item) const {
-    // Every byte through the glyph table: never a raw control byte to the terminal.
+  void set_cell(cchar_t& target, const shown_cell& item) const {
+    // Glyphs only, never a raw control byte to the terminal.
     const wchar_t text[2] = {
-        unicode_ ? static_cast<wchar_t>(cp437_glyph(item.character))
-                 : static_cast<wchar_t>(static_cast<unsigned char>(cp437_ascii(item.character))),
+        unicode_ ? static_cast<wchar_t>(item.glyph)
+                 : static_cast<wchar_t>(static_cast<unsigned char>(ascii_look_alike(item.glyph))),
         L'\0'};
     attr_t attributes = A_NORMAL;
     short pair = 0;
@@ -245,6 +273,8 @@ class terminal_front_end final : public front_end {
   }
 
   SCREEN* terminal_;
+  int input_;
+  bool input_gone_ = false;
   bool unicode_;
   colour_mode colours_;
   key_queue keys_;
@@ -302,6 +332,8 @@ void set_up_modes() {
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
+  // The keypad's Enter in application mode, which not every terminal type describes.
+  define_key("\033OM", KEY_ENTER);
   curs_set(0);
   set_escdelay(escape_delay_ms);
 }
@@ -331,7 +363,7 @@ std::unique_ptr<front_end> make_terminal_front_end_on(std::FILE* output, std::FI
   const colour_mode colours = set_up_colours();
   guard_curses_session(fileno(output), fileno(input));
   active_terminal = terminal;
-  return std::make_unique<terminal_front_end>(terminal, unicode, colours);
+  return std::make_unique<terminal_front_end>(terminal, fileno(input), unicode, colours);
 }
 
 std::unique_ptr<front_end> make_terminal_front_end(std::string& why_not) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -78,12 +79,37 @@ class pseudo_terminal {
     reader_ = std::thread([this] { drain(); });
   }
   ~pseudo_terminal() {
-    stop_ = true;
-    reader_.join();
+    stop_reading();
     std::fclose(output_);
     std::fclose(input_);
     close(slave_);
+    if (master_ >= 0) close(master_);
+  }
+
+  // As when the terminal emulator is killed: the master side closes. The
+  // program side is no controlling terminal, so no SIGHUP comes.
+  void hang_up() {
+    stop_reading();
     close(master_);
+    master_ = -1;
+  }
+
+  // A new size, told as a terminal tells its controlling process.
+  void resize(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &size);
+    raise(SIGWINCH);
+  }
+
+  // Waits until the program side has read everything typed.
+  bool wait_until_read() {
+    return wait_until([&] {
+      int waiting = 0;
+      ioctl(slave_, FIONREAD, &waiting);
+      return waiting == 0;
+    });
   }
 
   std::FILE* output() const { return output_; }
@@ -135,6 +161,12 @@ class pseudo_terminal {
   }
 
  private:
+  void stop_reading() {
+    if (!reader_.joinable()) return;
+    stop_ = true;
+    reader_.join();
+  }
+
   void drain() {
     char buffer[4096];
     while (!stop_) {
@@ -166,10 +198,10 @@ std::unique_ptr<front_end> open_front_end(pseudo_terminal& terminal,
 }
 
 // All keys the front end hands out for what was typed.
-std::vector<std::string> keys_for(const std::string& typed) {
+std::vector<std::string> keys_for(const std::string& typed, const char* type = "xterm-256color") {
   scoped_locale locale("C.UTF-8");
   pseudo_terminal terminal(80, 25);
-  auto front = open_front_end(terminal);
+  auto front = open_front_end(terminal, type);
   if (!front) return {};
   text_screen screen;
   terminal.type_and_settle(typed);
@@ -566,6 +598,154 @@ INSTANTIATE_TEST_SUITE_P(
                     crash_case{"segmentation_fault", fault, SIGSEGV},
                     crash_case{"abort", abort_now, SIGABRT}),
     [](const testing::TestParamInfo<crash_case>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// tmux's own terminal type describes no keypad Enter; tmux sends it as ESC O M all the same.
+TEST(terminal_front_end_hostile, keypad_enter_is_enter_on_every_terminal_type) {
+  for (const char* type : {"xterm-256color", "tmux-256color", "screen", "vt100"}) {
+    EXPECT_EQ(keys_for("\x1bOM", type), std::vector<std::string>{key_enter}) << type;
+  }
+}
+
+TEST(terminal_front_end_hostile, keypad_enter_answers_the_error_box_with_yes) {
+  scoped_locale locale("C.UTF-8");
+  pseudo_terminal terminal(80, 25);
+  auto front = open_front_end(terminal, "tmux-256color");
+  ASSERT_NE(front, nullptr);
+  text_screen screen;
+  std::thread typist([&] {
+    if (!terminal.wait_for_sent("Unhandled Error #53")) return;
+    terminal.type("\x1bOM");
+    // Taken for no answer, the sequence leaves the box to this "n".
+    if (terminal.wait_until_read()) terminal.type("n");
+  });
+  EXPECT_TRUE(front->ask_continue(screen, "Unhandled Error #53", "File not found\nContinue?"));
+  typist.join();
+}
+
+// Keys typed while only the request to enlarge shows are not acted on; once
+// the terminal is large enough again, keys count.
+TEST(terminal_front_end_hostile, keys_typed_while_the_terminal_is_too_small_are_dropped) {
+  scoped_locale locale("C.UTF-8");
+  pseudo_terminal terminal(60, 20);
+  auto front = open_front_end(terminal);
+  ASSERT_NE(front, nullptr);
+  text_screen screen;
+  EXPECT_EQ(front->poll_key(screen), "");
+  ASSERT_TRUE(terminal.wait_for_sent("enlarge"));
+  terminal.type_and_settle("7\x1b[A");
+  EXPECT_EQ(front->poll_key(screen), "");
+  ASSERT_TRUE(terminal.wait_until_read());
+  terminal.resize(80, 25);
+  EXPECT_EQ(front->poll_key(screen), "");  // the resize, and the screen drawn anew
+  terminal.type_and_settle("8");
+  EXPECT_EQ(front->poll_key(screen), "8");
+}
+
+TEST(terminal_front_end_hostile, error_box_is_not_answered_blind_while_the_terminal_is_too_small) {
+  scoped_locale locale("C.UTF-8");
+  pseudo_terminal terminal(60, 20);
+  auto front = open_front_end(terminal);
+  ASSERT_NE(front, nullptr);
+  text_screen screen;
+  std::atomic<bool> box_seen{false};
+  std::thread typist([&] {
+    if (terminal.wait_for_sent("enlarge")) {
+      terminal.type("y");
+      if (terminal.wait_until_read()) {
+        terminal.forget_sent();
+        terminal.resize(80, 25);
+        box_seen = terminal.wait_for_sent("Unhandled Error #53");
+      }
+    }
+    terminal.type("n");  // also ends a box that was waited on in vain
+  });
+  EXPECT_FALSE(front->ask_continue(screen, "Unhandled Error #53", "File not found\nContinue?"));
+  typist.join();
+  EXPECT_TRUE(box_seen);
+}
+
+TEST(terminal_front_end_hostile, enlarge_request_wraps_to_the_width) {
+  scoped_locale locale("C.UTF-8");
+  pseudo_terminal terminal(20, 10);
+  auto front = open_front_end(terminal);
+  ASSERT_NE(front, nullptr);
+  text_screen screen;
+  front->poll_key(screen);
+  EXPECT_TRUE(terminal.wait_for_sent("80 x 25 characters.")) << terminal.sent();
+}
+
+struct box_name_case {
+  const char* name;
+  const char* locale;
+  std::string shown;
+};
+
+void PrintTo(const box_name_case& item, std::ostream* out) {
+  *out << item.name;
+}
+
+class terminal_box_names : public testing::TestWithParam<box_name_case> {};
+
+// A file name in UTF-8 reads in the box as the user named it; its control
+// bytes stay glyphs, and without a UTF-8 locale every byte is a look-alike.
+TEST_P(terminal_box_names, error_box_shows_a_utf8_name_as_such) {
+  scoped_locale locale(GetParam().locale);
+  pseudo_terminal terminal(80, 25);
+  auto front = open_front_end(terminal);
+  ASSERT_NE(front, nullptr);
+  text_screen screen;
+  std::thread typist([&] {
+    terminal.wait_for_sent("Unhandled Error #53");
+    terminal.type("n");
+  });
+  EXPECT_FALSE(front->ask_continue(screen, "Unhandled Error #53",
+                                   "open_for_reading \"M\xc3\xa4"
+                                   "dchen\x1b[2J\xe4.wav\""));
+  typist.join();
+  EXPECT_TRUE(terminal.wait_for_sent(GetParam().shown)) << terminal.sent();
+}
+
+INSTANTIATE_TEST_SUITE_P(locales, terminal_box_names,
+                         testing::Values(box_name_case{"unicode", "C.UTF-8",
+                                                       "M\u00e4"
+                                                       "dchen\u2190[2J\u03a3.wav"},
+                                         box_name_case{"ascii", "C", "M+ndchen<[2JS.wav"}),
+                         [](const testing::TestParamInfo<box_name_case>& info) {
+                           return info.param.name;
+                         });
+
+// The emulator went away without a SIGHUP: the end of the input closes the
+// window, rather than the wait for a key going round at full speed.
+TEST(terminal_front_end_hostile, terminal_gone_without_sighup_closes_the_window) {
+  // In a child process, so that a wait that never ends fails by the alarm; the
+  // terminal is the child's own, so that no other process holds its master side.
+  EXPECT_EXIT(
+      {
+        alarm(5);
+        pseudo_terminal terminal(80, 25);
+        scoped_locale locale("C.UTF-8");
+        std::string why_not;
+        auto front =
+            make_terminal_front_end_on(terminal.output(), terminal.input(), "xterm", why_not);
+        if (!front) std::_Exit(3);
+        text_screen screen;
+        if (front->poll_key(screen) != "" || front->window_closed()) std::_Exit(4);
+        terminal.hang_up();
+        front->wait_for_new_key(screen);
+        if (!front->window_closed()) std::_Exit(5);
+        if (front->ask_continue(screen, "Unhandled Error #53", "Continue?")) std::_Exit(6);
+        if (front->poll_key(screen) != "") std::_Exit(7);
+        front->finish(screen);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
 
 }  // namespace
 }  // namespace platform

@@ -57,7 +57,7 @@ bool inject_file_faults(const process_options& options) {
   dup2(in, STDIN_FILENO);
   dup2(out, STDOUT_FILENO);
   dup2(err, STDERR_FILENO);
-  signal(SIGPIPE, SIG_DFL);  // the test ignores it; the program starts as from a shell
+  default_signal_dispositions();
   if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
     _exit(126);
   if (options.file_size_limit >= 0) {
@@ -128,12 +128,18 @@ bool read_into(int descriptor, std::string& text) {
 
 }  // namespace
 
-void exec_converter(const std::vector<std::string>& arguments) {
-  // What the test process ignores or blocks (SIGPIPE, say) must not reach the program.
-  for (int number = 1; number < NSIG; ++number) signal(number, SIG_DFL);
+// The test process ignores SIGPIPE, and an ignored signal stays ignored across exec.
+void default_signal_dispositions() {
+  for (int number = 1; number < NSIG; ++number) {
+    if (number != SIGKILL && number != SIGSTOP) signal(number, SIG_DFL);
+  }
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+void exec_converter(const std::vector<std::string>& arguments) {
+  default_signal_dispositions();
   std::vector<char*> argv;
   const std::string program = ZELTORIN_BINARY;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -154,6 +160,9 @@ process_result run_program_binary(const std::vector<std::string>& arguments,
                                   const std::string& input, const process_options& options) {
   int in[2], out[2], err[2];
   const pid_t child = start_child(arguments, options, in, out, err);
+  // Closed before the child could write: its writes fail with EPIPE.
+  if (options.output_closed) close(out[0]);
+  if (options.error_closed) close(err[0]);
   write_all(in[1], input);
   bool input_pending = !options.input_when_waiting.empty() || options.signal_when_waiting != 0;
   bool input_open = true;
@@ -165,9 +174,17 @@ process_result run_program_binary(const std::vector<std::string>& arguments,
 
   process_result result;
   const auto start = std::chrono::steady_clock::now();
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  int open_streams = 2;
-  while (open_streams > 0) {
+  pollfd fds[2] = {{options.output_closed ? -1 : out[0], POLLIN, 0},
+                   {options.error_closed ? -1 : err[0], POLLIN, 0}};
+  int open_streams = (fds[0].fd >= 0) + (fds[1].fd >= 0);
+  // With no stream left to read, the end of the child is what ends the wait.
+  int status = 0;
+  bool reaped = false;
+  const auto child_ended = [&] {
+    if (!reaped && waitpid(child, &status, WNOHANG) == child) reaped = true;
+    return reaped;
+  };
+  while (open_streams > 0 || !child_ended()) {
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now() - start)
                              .count();
@@ -197,8 +214,7 @@ process_result run_program_binary(const std::vector<std::string>& arguments,
     }
   }
   close_input();
-  int status = 0;
-  waitpid(child, &status, 0);
+  if (!reaped) waitpid(child, &status, 0);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;

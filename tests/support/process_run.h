@@ -18,6 +18,9 @@ struct process_options {
   bool without_holes = false;           // fallocate refused, as by a file system without holes
   long long failing_read_at = -1;       // a read at this file offset fails, as on a bad disk
   bool keep_input_open = false;         // stdin stays open after the bytes (no end of input)
+  // Standard output or error is a pipe whose reading end is already closed.
+  bool output_closed = false;
+  bool error_closed = false;
   int timeout_seconds = 60;
   // Written once the program waits in a read of its standard input, every
   // byte before them taken; standard input then closes unless kept open.
@@ -35,8 +38,12 @@ struct process_result {
   std::vector<std::string> rows() const;
 };
 
-// In a child process: becomes the real program with these arguments, with
-// every signal at its default action and none blocked.
+// In a child process: every signal at its default and none blocked, as a
+// shell starts a program.
+void default_signal_dispositions();
+
+// In a child process: becomes the real program with these arguments, every
+// signal at its default.
 [[noreturn]] void exec_converter(const std::vector<std::string>& arguments);
 
 process_result run_program_binary(const std::vector<std::string>& arguments,
