@@ -71,7 +71,8 @@ byte_vector write_wav(phase_fixture& f, const track& t, const byte_vector& data,
   return file;
 }
 
-// The image is laid down first, as in a run, then the tracks are converted.
+// The image is laid down first, as in a run (its writer gives each track its
+// start offset), then the tracks are converted.
 void run_phases(phase_fixture& f) {
   write_image(f.sys, *f.run);
   convert_tracks(f.sys, *f.run);
