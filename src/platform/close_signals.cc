@@ -1,5 +1,9 @@
 #include "platform/close_signals.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <initializer_list>
 
@@ -7,14 +11,29 @@ namespace platform {
 namespace {
 
 volatile std::sig_atomic_t close_flag = 0;
+// Written to by the handler, so that a wait that began just before the signal
+// (too late to see the flag, too early to be interrupted) still wakes.
+int wake_pipe[2] = {-1, -1};
+
+void wake_waiters() {
+  if (wake_pipe[1] < 0) return;
+  const int saved_errno = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t ignored = ::write(wake_pipe[1], &byte, 1);
+  errno = saved_errno;
+}
 
 extern "C" void on_close_signal(int) {
   close_flag = 1;
+  wake_waiters();
 }
 
 }  // namespace
 
 void install_close_signals() {
+  if (wake_pipe[0] < 0 && ::pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    wake_pipe[0] = wake_pipe[1] = -1;  // then only the flag and EINTR tell
+  }
   struct sigaction action {};
   action.sa_handler = on_close_signal;
   sigemptyset(&action.sa_mask);
@@ -32,8 +51,13 @@ bool close_requested() {
   return close_flag != 0;
 }
 
+int close_signal_descriptor() {
+  return wake_pipe[0];
+}
+
 void request_close() {
   close_flag = 1;
+  wake_waiters();
 }
 
 }  // namespace platform

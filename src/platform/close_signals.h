@@ -9,6 +9,9 @@ namespace platform {
 // as an error.
 void install_close_signals();
 bool close_requested();
+// Readable once a close signal has come (-1 before install_close_signals), for
+// a wait that must not miss a signal arriving just before it blocks.
+int close_signal_descriptor();
 // For tests: as if a close signal had come.
 void request_close();
 

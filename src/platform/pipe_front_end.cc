@@ -1,5 +1,6 @@
 #include "platform/pipe_front_end.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,13 +62,21 @@ std::string pipe_front_end::read_key() {
 
 int pipe_front_end::read_byte() {
   unsigned char byte = 0;
-  while (true) {
-    if (close_requested()) return -1;
+  while (!close_requested()) {
+    // Input or a close signal, whichever comes first: a signal between the
+    // flag test and a plain read would leave the read blocked.
+    pollfd waits[2] = {{input_, POLLIN, 0}, {close_signal_descriptor(), POLLIN, 0}};
+    if (::poll(waits, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (waits[1].revents != 0) continue;
     const ssize_t got = ::read(input_, &byte, 1);
     if (got == 1) return byte;
-    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     return -1;
   }
+  return -1;
 }
 
 void pipe_front_end::show_box(std::string_view title, std::string_view text) {

@@ -91,12 +91,18 @@ void write_all(int descriptor, const std::string& bytes) {
 // True while the process is blocked in read(0, ...): the kernel shows the
 // system call number and its first argument only for a task that sleeps in it,
 // and a read of a pipe sleeps only when the pipe is empty.
+// Blocked in the read of standard input, or in the wait for it: the pipe
+// front end waits in a poll of its input without a time limit.
 bool blocked_reading_standard_input(pid_t child) {
   std::ifstream syscall_file("/proc/" + std::to_string(child) + "/syscall");
   long number = -1;
-  std::string descriptor;
-  if (!(syscall_file >> number >> descriptor)) return false;
-  return number == SYS_read && descriptor == "0x0";
+  std::string first, second, third;
+  if (!(syscall_file >> number >> first >> second >> third)) return false;
+  if (number == SYS_read) return first == "0x0";
+  const auto no_time_limit = [](const std::string& hex) {
+    return (std::stoull(hex, nullptr, 16) & 0xffffffffULL) == 0xffffffffULL;
+  };
+  return number == SYS_poll && no_time_limit(third);
 }
 
 // Forks the child with its three pipes; leaves the test's ends in in[1], out[0], err[0].
