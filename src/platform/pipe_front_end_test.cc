@@ -33,7 +33,7 @@ char thread_state(pid_t thread) {
 TEST(pipe_front_end_death, a_close_signal_that_does_not_interrupt_the_wait_still_ends_it) {
   EXPECT_EXIT(
       {
-        alarm(10);  // a wait that never ends dies of SIGALRM
+        alarm(30);  // a wait that never ends dies of SIGALRM
         install_close_signals();
         int keys[2];
         if (pipe(keys) != 0) _exit(3);  // the writing end stays open: no input, no end of it

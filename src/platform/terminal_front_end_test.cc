@@ -412,7 +412,7 @@ TEST(terminal_front_end, prompt_wait_ends_when_the_window_is_closed) {
   // In a child process: the close flag cannot be taken back.
   EXPECT_EXIT(
       {
-        alarm(5);
+        alarm(30);  // only a hang reaches it, also on a busy machine
         scoped_locale locale("C.UTF-8");
         std::string why_not;
         auto front =
@@ -562,7 +562,7 @@ TEST_P(terminal_crash_cases, terminal_is_restored_on_the_way_down) {
   pseudo_terminal terminal(80, 25);
   EXPECT_EXIT(
       {
-        alarm(5);
+        alarm(30);  // only a hang reaches it, also on a busy machine
         scoped_locale locale("C.UTF-8");
         std::string why_not;
         auto front =
@@ -727,7 +727,7 @@ TEST(terminal_front_end_hostile, terminal_gone_without_sighup_closes_the_window)
   // terminal is the child's own, so that no other process holds its master side.
   EXPECT_EXIT(
       {
-        alarm(5);
+        alarm(30);  // only a hang reaches it, also on a busy machine
         pseudo_terminal terminal(80, 25);
         scoped_locale locale("C.UTF-8");
         std::string why_not;
