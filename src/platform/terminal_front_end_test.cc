@@ -76,7 +76,12 @@ class pseudo_terminal {
     ioctl(master_, TIOCSWINSZ, &size);
     output_ = fdopen(dup(slave_), "w");
     input_ = fdopen(dup(slave_), "r");
+    // Death tests fork while the reader runs: it must hold no lock of the
+    // runtime then. So it is past its start-up before the constructor returns,
+    // and gathers into room taken in advance rather than allocating.
+    sent_.reserve(1 << 20);
     reader_ = std::thread([this] { drain(); });
+    while (!reading_) std::this_thread::yield();
   }
   ~pseudo_terminal() {
     stop_reading();
@@ -169,6 +174,7 @@ class pseudo_terminal {
 
   void drain() {
     char buffer[4096];
+    reading_ = true;
     while (!stop_) {
       pollfd ready{master_, POLLIN, 0};
       if (poll(&ready, 1, 10) <= 0) continue;
@@ -185,6 +191,7 @@ class pseudo_terminal {
   std::FILE* input_ = nullptr;
   std::thread reader_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> reading_{false};
   std::mutex mutex_;
   std::string sent_;
 };
