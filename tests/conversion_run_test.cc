@@ -28,21 +28,9 @@ using test_support::ramp;
 using test_support::read_bytes;
 using test_support::run_program_binary;
 using test_support::scratch_folder;
+using test_support::three_track_keys;
+using test_support::three_tracks;
 using test_support::write_inputs;
-
-const std::string cursor_right = "\x1b[C";
-
-// A mono track that may be switched, a stereo one behind an odd size, and a
-// 4-bit one; answered with cursor right (the switchable track to 4 bits),
-// Enter, format 4, table 2 and a key for the closing prompt.
-std::vector<planned_track> three_tracks() {
-  return {
-      {"01 Song.wav", "Song", 1, 11728, ramp(30001, 7), 8, "4", "2", {}},
-      {"Duet.wav", "Duet", 2, 11728, ramp(20000, 3), 8, "4", "2", {}},
-      {"low.wav", "low", 1, 7819, ramp(15001, 5), 4, "4", "2", {}},
-  };
-}
-const std::string three_track_keys = cursor_right + "\r42\n";
 
 TEST(conversion_run, whole_run_writes_the_image_byte_for_byte_and_the_closing_lines) {
   scratch_folder folder;

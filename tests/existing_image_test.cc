@@ -29,21 +29,14 @@ using test_support::ramp;
 using test_support::read_bytes;
 using test_support::run_program_binary;
 using test_support::scratch_folder;
+using test_support::three_track_keys;
+using test_support::three_tracks;
 using test_support::write_inputs;
 
 const std::string image_name = "ZELTORIN_6581+8580.reu";
-
-// An alignment byte behind track 1, a 4-bit track, header records left empty
-// and most of the image behind the last track: every kind of byte that no
-// write of the run covers, next to bytes that one does.
-std::vector<planned_track> three_tracks() {
-  return {
-      {"01 Song.wav", "Song", 1, 11728, ramp(30001, 7), 8, "4", "2", {}},
-      {"Duet.wav", "Duet", 2, 11728, ramp(20000, 3), 8, "4", "2", {}},
-      {"low.wav", "low", 1, 7819, ramp(15001, 5), 4, "4", "2", {}},
-  };
-}
-const std::string three_track_keys = "\x1b[C\r42\n";
+// three_tracks() leaves every kind of byte that no write of the run covers (an
+// alignment byte, header records left empty, most of the image behind the last
+// track) next to bytes that one does.
 
 // Old contents with no zero byte in them, so that every byte left over shows.
 byte_vector old_contents(size_t size, bool all_ff) {

@@ -195,6 +195,14 @@ byte_vector ramp(size_t count, unsigned step) {
   return samples;
 }
 
+std::vector<planned_track> three_tracks() {
+  return {
+      {"01 Song.wav", "Song", 1, 11728, ramp(30001, 7), 8, "4", "2", {}},
+      {"Duet.wav", "Duet", 2, 11728, ramp(20000, 3), 8, "4", "2", {}},
+      {"low.wav", "low", 1, 7819, ramp(15001, 5), 4, "4", "2", {}},
+  };
+}
+
 byte_vector read_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   byte_vector bytes(in ? static_cast<size_t>(in.tellg()) : 0);

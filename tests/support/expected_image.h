@@ -55,6 +55,13 @@ std::vector<std::string> write_inputs(const scratch_folder& folder,
 // Samples that differ from byte to byte and wrap through all 256 values.
 byte_vector ramp(size_t count, unsigned step);
 
+// A mono track that may be switched, a stereo one behind an odd size (so an
+// alignment byte), and a 4-bit one; taken by three_track_keys: cursor right
+// (the switchable track to 4 bits), Enter, format 4, table 2 and a key for
+// the closing prompt.
+std::vector<planned_track> three_tracks();
+inline const std::string three_track_keys = "\x1b[C\r42\n";
+
 byte_vector read_bytes(const std::string& path);
 
 // The first offset at which two images differ; nullopt when they are equal.
