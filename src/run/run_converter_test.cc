@@ -43,6 +43,17 @@ void finish(memory_phase_fixture& f) {
   }
 }
 
+// The step must end the run as "No" in an error box ends it.
+template <typename step>
+void expect_declined(step run_step) {
+  try {
+    run_step();
+    ADD_FAILURE() << "the run went on";
+  } catch (const platform::program_exit& end) {
+    EXPECT_EQ(end.reason, platform::end_reason::error_declined);
+  }
+}
+
 // The line under "Konvertieren beendet." on the last screen.
 std::string closing_line(const memory_phase_fixture& f) {
   const platform::text_screen& screen = f.front.final_screen();
@@ -133,12 +144,7 @@ TEST(finish_run, no_after_a_refused_image_open_ends_the_run_before_any_write) {
                         .path = f.path("ZELTORIN_6581.reu"),
                         .number = error_number::permission_denied});
 
-  try {
-    write_image(f.sys, *f.run);
-    ADD_FAILURE() << "the run went on";
-  } catch (const platform::program_exit& end) {
-    EXPECT_EQ(end.reason, platform::end_reason::error_declined);
-  }
+  expect_declined([&] { write_image(f.sys, *f.run); });
 
   ASSERT_EQ(f.front.error_boxes().size(), 1u);
   EXPECT_EQ(f.front.error_boxes()[0].text,
@@ -180,12 +186,7 @@ TEST(finish_run, no_after_a_failed_close_ends_the_run_without_closing_lines) {
   write_image(f.sys, *f.run);
   convert_tracks(f.sys, *f.run);
 
-  try {
-    finish_run(f.sys, *f.run);
-    ADD_FAILURE() << "the run went on";
-  } catch (const platform::program_exit& end) {
-    EXPECT_EQ(end.reason, platform::end_reason::error_declined);
-  }
+  expect_declined([&] { finish_run(f.sys, *f.run); });
 
   ASSERT_EQ(f.front.error_boxes().size(), 1u);
   EXPECT_EQ(f.front.error_boxes()[0].title, "Unhandled Error #75");
