@@ -26,8 +26,8 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/virtual_front_end.h"
 #include "run/run_program.h"
+#include "support/virtual_front_end.h"
 
 namespace {
 

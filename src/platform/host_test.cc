@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_files.h"
-#include "platform/virtual_front_end.h"
+#include "support/memory_files.h"
+#include "support/virtual_front_end.h"
 #include "support/virtual_run.h"
 
 namespace platform {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/text_screen.h"
-#include "platform/virtual_front_end.h"
 #include "support/phase_fixture.h"
+#include "support/virtual_front_end.h"
 #include "support/virtual_run.h"
 
 namespace {

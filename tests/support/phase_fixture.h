@@ -8,8 +8,8 @@
 
 #include "model/track_list.h"
 #include "platform/host.h"
-#include "platform/memory_files.h"
-#include "platform/virtual_front_end.h"
+#include "support/memory_files.h"
+#include "support/virtual_front_end.h"
 #include "support/virtual_run.h"
 
 namespace test_support {

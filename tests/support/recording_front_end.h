@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/text_screen.h"
-#include "platform/virtual_front_end.h"
+#include "support/virtual_front_end.h"
 
 namespace test_support {
 

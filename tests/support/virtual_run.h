@@ -6,7 +6,7 @@
 
 #include "platform/program_exit.h"
 #include "platform/text_screen.h"
-#include "platform/virtual_front_end.h"
+#include "support/virtual_front_end.h"
 
 namespace test_support {
 

@@ -1,4 +1,4 @@
-#include "platform/virtual_front_end.h"
+#include "support/virtual_front_end.h"
 
 namespace platform {
 
