@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/start_folder.h"
+
 namespace platform {
 namespace {
 
@@ -101,7 +103,7 @@ std::string file_table::native_path(const std::string& path) {
 }
 
 std::string file_table::place(std::string_view operation, const std::string& path) const {
-  return failure_place(operation, native_path(path));
+  return failure_place(operation, shown_path(native_path(path)));
 }
 
 bool file_table::same_file(const std::string& first, const std::string& second) const {
@@ -127,7 +129,7 @@ std::optional<file_failure> file_table::open_for_reading(const std::string& path
     calls_.close(descriptor);
     return file_failure{error_number::path_file_access_error, place("open_for_reading", path)};
   }
-  handle = add({descriptor, native, true, false});
+  handle = add({descriptor, shown_path(native), true, false});
   return std::nullopt;
 }
 
@@ -160,7 +162,7 @@ std::optional<file_failure> file_table::open_for_update(const std::string& path,
       return file_failure{error_number::permission_denied,
                           place("open_for_update", path) + " (in use)"};
     }
-    handle = add({descriptor, native, mode.readable, mode.writable});
+    handle = add({descriptor, shown_path(native), mode.readable, mode.writable});
     return std::nullopt;
   }
   return file_failure{error_for_update(first_error), place("open_for_update", path)};

@@ -55,7 +55,7 @@ class file_table final : public file_system {
  private:
   struct open_file {
     int descriptor = -1;
-    std::string path;  // with "/" between directories
+    std::string path;  // as an error box shows it
     bool readable = false;
     bool writable = false;
   };

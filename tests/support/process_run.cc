@@ -60,6 +60,8 @@ bool inject_file_faults(const process_options& options) {
   default_signal_dispositions();
   if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
     _exit(126);
+  if (options.working_directory_removed && rmdir(options.working_directory.c_str()) != 0)
+    _exit(126);
   if (options.file_size_limit >= 0) {
     const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                        static_cast<rlim_t>(options.file_size_limit)};

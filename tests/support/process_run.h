@@ -12,6 +12,7 @@ namespace test_support {
 // every signal at its default action, none blocked.
 struct process_options {
   std::string working_directory;        // empty: the test's own
+  bool working_directory_removed = false;  // removed once the child is in it (it must be empty)
   bool as_nobody = false;               // drop root, so that permissions count
   long file_size_limit = -1;            // RLIMIT_FSIZE in bytes, as "ulimit -f" sets it
   std::vector<int> closed_descriptors;  // standard descriptors closed, as "2>&-" does
