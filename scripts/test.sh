@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every stage of the checks: the format check, all tests in a normal build
-# with warnings as errors and in a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, a build of the benchmark, and the fuzzers for
-# about a minute from the project's seed corpora. A failed stage does not
+# with warnings as errors (when run as root, once more as an unprivileged
+# user) and in a build with AddressSanitizer and UndefinedBehaviorSanitizer, a
+# build of the benchmark, and the fuzzers for about a minute from the
+# project's seed corpora. A failed stage does not
 # stop the later ones; one line per stage at the end tells how each went, and
 # the script fails when any stage failed.
 set -euo pipefail
@@ -29,7 +30,7 @@ stage() {
   local status=0
   "$@" 2>&1 | tee "$logs/$name.log" || status=$?
   local tally
-  tally="$(grep -E '^[0-9]+% tests passed' "$logs/$name.log" | tail -n 1 || true)"
+  tally="$(grep -E '^[0-9]+% tests passed|^skipped:' "$logs/$name.log" | tail -n 1 || true)"
   if ((status == 0)); then
     summary+=("$(printf '%-10s passed%s' "$name:" "${tally:+  $tally}")")
   else
@@ -47,6 +48,22 @@ build_and_test() {
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" && ctest --preset "$1"
 }
 
+# The release suite once more as a user who is not root, started with an
+# empty environment (no SHELL, no HOME; nobody's login shell is nologin):
+# permissions then count, and no test may lean on root's rights. Run when the
+# checks run as root; skipped, and said so, when that user cannot reach the
+# checkout.
+unprivileged_tests() {
+  local as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups env -i PATH="$PATH")
+  if ! "${as_nobody[@]}" test -r CMakePresets.json -a -x build/release/converter_tests; then
+    echo "skipped: uid 65534 cannot reach $(pwd)"
+    return 0
+  fi
+  # ctest keeps its log in the build folder, which root made.
+  chmod -R a+rwX build/release/Testing &&
+    "${as_nobody[@]}" ctest --preset release
+}
+
 # Built only, with warnings as errors, so that it cannot break unnoticed.
 benchmark_build() {
   cmake --preset bench -DZELTORIN_WERROR=ON >/dev/null && cmake --build --preset bench
@@ -54,6 +71,7 @@ benchmark_build() {
 
 stage format format_check
 stage release build_and_test release
+if (($(id -u) == 0)); then stage unprivileged unprivileged_tests; fi
 stage sanitize build_and_test sanitize
 stage benchmark benchmark_build
 stage fuzz fuzz/run_fuzzer.sh 60

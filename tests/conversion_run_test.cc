@@ -78,9 +78,9 @@ TEST(conversion_run, closing_the_window_mid_conversion_keeps_header_finished_tra
   EXPECT_EQ(result.out.find("Konvertieren beendet."), std::string::npos);
 }
 
-// Only the folder's owner (root) may write there; everyone may read.
-void make_read_only_for_others(const scratch_folder& folder) {
-  chmod(folder.path().c_str(), 0755);
+// Nobody but root may write there, the folder's owner included; everyone may read.
+void make_read_only(const scratch_folder& folder) {
+  chmod(folder.path().c_str(), 0555);
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
     chmod(entry.path().c_str(), 0644);
   }
@@ -97,7 +97,7 @@ TEST(conversion_run, output_folder_without_write_permission_reports_and_no_ends_
   std::vector<planned_track> tracks = {
       {"one.wav", "one", 1, 15638, ramp(5000, 1), 8, "1", "1", {}}};
   const std::vector<std::string> arguments = write_inputs(folder, tracks);
-  make_read_only_for_others(folder);
+  make_read_only(folder);
   chmod(elsewhere.path().c_str(), 0777);
   process_options options;
   options.as_nobody = true;
@@ -105,6 +105,7 @@ TEST(conversion_run, output_folder_without_write_permission_reports_and_no_ends_
 
   // Format 1, table 1, then No in the error box.
   const auto result = run_program_binary(arguments, "11n", options);
+  chmod(folder.path().c_str(), 0755);  // so that the folder can be removed
 
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.signal, 0);

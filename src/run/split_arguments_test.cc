@@ -147,8 +147,9 @@ struct split_outcome {
 };
 
 // The split on a thread of its own; nothing when it has not ended within a
-// second (the thread is then left running: the test has failed anyway).
-std::optional<split_outcome> split_within_a_second(std::string text) {
+// time that only a split that never ends reaches, also on a loaded machine
+// under the sanitizers (the thread is then left running: the test has failed).
+std::optional<split_outcome> split_unless_it_hangs(std::string text) {
   auto result = std::make_shared<std::promise<split_outcome>>();
   std::future<split_outcome> done = result->get_future();
   std::thread([result, text = std::move(text)] {
@@ -156,7 +157,7 @@ std::optional<split_outcome> split_within_a_second(std::string text) {
     outcome.found = split_argument_text(text, outcome.tracks);
     result->set_value(std::move(outcome));
   }).detach();
-  if (done.wait_for(std::chrono::seconds(1)) != std::future_status::ready) return std::nullopt;
+  if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) return std::nullopt;
   return done.get();
 }
 
@@ -165,7 +166,7 @@ constexpr size_t beyond_single_precision = (size_t{1} << 24) + 16;
 TEST(split_arguments, a_text_longer_than_single_precision_counts_ends_the_split) {
   // The only dot lies past 2^24 characters.
   const std::string directory = "C:\\" + std::string(beyond_single_precision, 'd') + "\\";
-  const auto outcome = split_within_a_second(directory + "b.wav");
+  const auto outcome = split_unless_it_hangs(directory + "b.wav");
   ASSERT_TRUE(outcome.has_value()) << "the split did not end";
   ASSERT_TRUE(outcome->found);
   EXPECT_EQ(outcome->tracks.count(), 1);
@@ -180,14 +181,14 @@ TEST(split_arguments, the_longest_argument_texts_without_an_entry_end_with_none)
   const std::vector<std::string> arguments(beyond_single_precision / 4000, "a");
   std::string text = platform::argument_text_from(arguments, start_directory);
   ASSERT_GT(text.size(), beyond_single_precision);
-  const auto outcome = split_within_a_second(std::move(text));
+  const auto outcome = split_unless_it_hangs(std::move(text));
   ASSERT_TRUE(outcome.has_value()) << "the split did not end";
   EXPECT_FALSE(outcome->found);
   EXPECT_EQ(outcome->tracks.count(), 0);
 }
 
 TEST(split_arguments, an_empty_text_ends_the_split_with_no_entry) {
-  const auto outcome = split_within_a_second("");
+  const auto outcome = split_unless_it_hangs("");
   ASSERT_TRUE(outcome.has_value()) << "the split did not end";
   EXPECT_FALSE(outcome->found);
   EXPECT_EQ(outcome->tracks.count(), 0);

@@ -69,7 +69,8 @@ bool inject_file_faults(const process_options& options) {
   }
   const bool faults = options.without_holes || options.failing_read_at >= 0;
   if (faults && !inject_file_faults(options)) _exit(124);
-  if (options.as_nobody) {
+  // Only root may change its identity; any other user counts permissions already.
+  if (options.as_nobody && geteuid() == 0) {
     const passwd* nobody = getpwnam("nobody");
     if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
         setuid(nobody->pw_uid) != 0) {

@@ -11,14 +11,14 @@ namespace test_support {
 // byte string, and gathers what it writes. It starts as a shell starts it:
 // every signal at its default action, none blocked.
 struct process_options {
-  std::string working_directory;        // empty: the test's own
+  std::string working_directory;           // empty: the test's own
   bool working_directory_removed = false;  // removed once the child is in it (it must be empty)
-  bool as_nobody = false;               // drop root, so that permissions count
-  long file_size_limit = -1;            // RLIMIT_FSIZE in bytes, as "ulimit -f" sets it
-  std::vector<int> closed_descriptors;  // standard descriptors closed, as "2>&-" does
-  bool without_holes = false;           // fallocate refused, as by a file system without holes
-  long long failing_read_at = -1;       // a read at this file offset fails, as on a bad disk
-  bool keep_input_open = false;         // stdin stays open after the bytes (no end of input)
+  bool as_nobody = false;                  // root drops to nobody, so that permissions count
+  long file_size_limit = -1;               // RLIMIT_FSIZE in bytes, as "ulimit -f" sets it
+  std::vector<int> closed_descriptors;     // standard descriptors closed, as "2>&-" does
+  bool without_holes = false;              // fallocate refused, as by a file system without holes
+  long long failing_read_at = -1;          // a read at this file offset fails, as on a bad disk
+  bool keep_input_open = false;            // stdin stays open after the bytes (no end of input)
   // Standard output or error is a pipe whose reading end is already closed.
   bool output_closed = false;
   bool error_closed = false;

@@ -87,7 +87,9 @@ tmux_server::tmux_server() {
   name_ = "zeltorin-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
           folder_.filename().string();
   config_ = (folder_ / "tmux.conf").string();
-  std::ofstream(config_) << "set -g remain-on-exit on\n";
+  // The program runs under a shell of the test's choosing: tmux would take the
+  // user's login shell, which for a service account ends at once (nologin).
+  std::ofstream(config_) << "set -g remain-on-exit on\nset -g default-shell /bin/sh\n";
 }
 
 tmux_server::~tmux_server() {
