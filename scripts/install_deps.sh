@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need, skipping what is already there.
-#   scripts/install_deps.sh                   the program and its tests
+# Installs what is needed, skipping what is already there.
+#   scripts/install_deps.sh                   building and running the program
 #   scripts/install_deps.sh --with-fuzzer     also clang++ and its fuzzer runtime
-#   scripts/install_deps.sh --with-test-tools all that scripts/test.sh uses
+#   scripts/install_deps.sh --with-test-tools all that scripts/test.sh uses: also
+#                                             GoogleTest, tmux, clang-format,
+#                                             Google Benchmark, setpriv and clang
 set -euo pipefail
 
 # The format check runs this clang-format major version, so that CI and every
 # developer format alike (the one Debian 12 ships).
 clang_format_version=14
 
-packages=(cmake ninja-build g++ libncurses-dev libgtest-dev tmux)
+packages=(cmake ninja-build g++ libncurses-dev)
 with_fuzzer=false
 case "${1:-}" in
   --with-fuzzer) with_fuzzer=true ;;
   --with-test-tools)
     with_fuzzer=true
-    packages+=("clang-format-$clang_format_version" libbenchmark-dev util-linux time)
+    packages+=(libgtest-dev tmux "clang-format-$clang_format_version" libbenchmark-dev util-linux
+      time)
     ;;
   "") ;;
   *)
