@@ -57,7 +57,8 @@ std::string full_path(const std::string& argument, const std::string& start_fold
   const std::vector<std::string> parts = path_parts(argument);
   const size_t folder_count = parts.empty() ? 0 : parts.size() - 1;
   const std::string name = parts.empty() ? std::string() : parts.back();
-  const std::string typed_folder = (absolute ? "/" : "") + joined(parts, folder_count);
+  std::string typed_folder = absolute ? "/" : "";
+  typed_folder += joined(parts, folder_count);
 
   std::string folder;
   const auto folder_end = parts.begin() + static_cast<std::ptrdiff_t>(folder_count);
@@ -72,7 +73,8 @@ std::string full_path(const std::string& argument, const std::string& start_fold
     folder = typed_folder.empty() ? start_folder : start_folder + "/" + typed_folder;
   }
   if (folder.empty()) folder = typed_folder;
-  return folder == "/" ? "/" + name : folder + "/" + name;
+  if (!folder.ends_with('/')) folder += '/';
+  return folder + name;
 }
 
 }  // namespace
