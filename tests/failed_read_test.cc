@@ -1,8 +1,8 @@
 // A whole run of the real program in which one read of an input fails, as on
 // a bad disk: the input is read several blocks at a time, and a failed read
 // must still cost no more than the one block it was made for, with one error
-// box, just as when every block was read on its own. The failed read leaves
-// the read buffer as it was, so that block converts the block before it again.
+// box, just as when every block was read on its own, and that block is
+// silence.
 
 #include <gtest/gtest.h>
 
@@ -54,27 +54,23 @@ TEST(failed_read, costs_its_own_block_only_and_shows_one_error_box) {
   EXPECT_EQ(result.err.find("Unhandled Error", 1), std::string::npos) << result.err;
   const std::vector<std::string> rows = result.rows();
   EXPECT_NE(std::find(rows.begin(), rows.end(), "Konvertieren beendet."), rows.end());
-  // Block 5 converts block 4 again; blocks 6 to 9 and the rest come from the file.
+  // Block 5 converts as silence; blocks 6 to 9 and the rest come from the file.
   std::vector<planned_track> as_read = tracks;
-  const auto block_4 =
-      as_read[0].file.begin() + static_cast<std::ptrdiff_t>(wav_header + 4 * block);
-  std::copy(block_4, block_4 + static_cast<std::ptrdiff_t>(block),
-            block_4 + static_cast<std::ptrdiff_t>(block));
+  const auto block_5 =
+      as_read[0].file.begin() + static_cast<std::ptrdiff_t>(wav_header + 5 * block);
+  std::fill(block_5, block_5 + static_cast<std::ptrdiff_t>(block), uint8_t{128});
   const byte_vector image = read_bytes(folder.path() + "ZELTORIN_6581.reu");
   ASSERT_EQ(image.size(), image_bytes);
   EXPECT_EQ(first_difference(image, expected_image(as_read, 1)), std::nullopt);
 }
 
 // A bad sector in an input on files in memory: every read that touches it
-// fails. Each block is read as a whole read buffer from its start, so the
-// byte fails every block whose read reaches it; each of those shows one box
-// while its own count is on the screen, and converts the last block read
-// before it again.
+// fails. It costs only the block whose bytes hold it: one box while that
+// block's count is on the screen, and the block converts as silence.
 struct bad_sector_case {
   const char* name;
   int64_t bad_byte;  // file offset
-  int64_t first_failed;
-  int64_t last_failed;
+  int64_t failed;    // the block that holds it
 };
 
 class bad_sector_run : public testing::TestWithParam<bad_sector_case> {};
@@ -88,7 +84,7 @@ std::string count_behind(const platform::text_screen& screen) {
   return "(no progress line)";
 }
 
-TEST_P(bad_sector_run, costs_the_blocks_whose_reads_touch_it_one_box_each_at_their_count) {
+TEST_P(bad_sector_run, costs_only_its_block_with_one_box_at_that_blocks_count) {
   const bad_sector_case& c = GetParam();
   constexpr int32_t samples = 100000;  // blocks 0 to 9, and block 10 past the data
   test_support::memory_phase_fixture f;
@@ -102,25 +98,22 @@ TEST_P(bad_sector_run, costs_the_blocks_whose_reads_touch_it_one_box_each_at_the
   write_image(f.sys, *f.run);
   convert_tracks(f.sys, *f.run);
 
-  std::vector<std::string> expected_counts;
-  for (int64_t k = c.first_failed; k <= c.last_failed; ++k) {
-    expected_counts.push_back(" " + std::to_string(block * k) + " Bytes konvertiert");
-  }
   std::vector<std::string> counts;
   for (const auto& box : f.front.error_boxes()) {
     EXPECT_EQ(box.title, "Unhandled Error #75");
     counts.push_back(count_behind(box.screen));
   }
-  EXPECT_EQ(counts, expected_counts);
-  // The failed blocks repeat the block before the first of them.
-  const int64_t repeated = c.first_failed - 1;
+  EXPECT_EQ(counts, std::vector<std::string>{" " + std::to_string(block * c.failed) +
+                                             " Bytes konvertiert"});
+  // The same file with exactly the failed block's samples at the zero level.
+  byte_vector as_read = file;
+  const auto failed_block =
+      as_read.begin() + static_cast<std::ptrdiff_t>(wav_header + block * c.failed);
+  std::fill(failed_block, failed_block + static_cast<std::ptrdiff_t>(block), uint8_t{128});
   byte_vector expected(samples);
   for (int64_t p = 0; p < samples; ++p) {
-    const int64_t k = p / static_cast<int64_t>(block);
-    const bool failed = k >= c.first_failed && k <= c.last_failed;
-    const int64_t source = failed ? repeated * static_cast<int64_t>(block) + p % block : p;
     expected[static_cast<size_t>(p)] =
-        mahoney_6581_256[file[wav_header + static_cast<size_t>(source)]];
+        mahoney_6581_256[as_read[wav_header + static_cast<size_t>(p)]];
   }
   const byte_vector image = f.image();
   ASSERT_EQ(image.size(), image_bytes);
@@ -133,10 +126,10 @@ TEST_P(bad_sector_run, costs_the_blocks_whose_reads_touch_it_one_box_each_at_the
 // to 100043), block 6 is its second block and block 9 its last.
 INSTANTIATE_TEST_SUITE_P(
     groups, bad_sector_run,
-    testing::Values(bad_sector_case{"in_the_first_block_of_a_group", wav_header + 50123, 1, 5},
-                    bad_sector_case{"in_the_second_block_of_a_group", 65044, 2, 6},
-                    bad_sector_case{"in_the_last_block_of_a_group", wav_header + 90500, 5, 9},
-                    bad_sector_case{"at_the_end_of_the_file", wav_header + 99999, 5, 9}),
+    testing::Values(bad_sector_case{"in_the_first_block_of_a_group", wav_header + 50123, 5},
+                    bad_sector_case{"in_the_second_block_of_a_group", 65044, 6},
+                    bad_sector_case{"in_the_last_block_of_a_group", wav_header + 90500, 9},
+                    bad_sector_case{"at_the_end_of_the_file", wav_header + 99999, 9}),
     [](const testing::TestParamInfo<bad_sector_case>& info) { return info.param.name; });
 
 }  // namespace

@@ -108,7 +108,7 @@ int64_t convert_eight_bit(platform::host& sys, run_state& run, const track& t,
   prepare_eight_bit(work, column_0,
                     t.channels == 1 ? column_0 : column_bytes(work.table.columns[1]));
   block_reader reader(sys, run.read_buffer, input.open ? input.handle : platform::no_file,
-                      input.length);
+                      input.length, blocks);
   for (int64_t k = 0; k < blocks; ++k) {
     const int64_t block_start = block_size * k;
     print_count(sys, progress_row, platform::number_item(static_cast<int32_t>(block_start)));
@@ -124,7 +124,7 @@ int64_t convert_four_bit(platform::host& sys, run_state& run, const track& t,
   uint8_t* out = work.gathered.reserve(blocks * nibble_block_size);
   prepare_four_bit(work, column_bytes(work.table.columns[0]));
   block_reader reader(sys, run.read_buffer, input.open ? input.handle : platform::no_file,
-                      input.length);
+                      input.length, blocks);
   for (int64_t k = 0; k < blocks; ++k) {
     const int64_t block_start = block_size * k;
     // The bytes converted before this block: half the positions, all digits.
