@@ -6,8 +6,8 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
+#include "conversion/block_reader.h"
 #include "conversion/encode_block.h"
 #include "conversion/sample_table.h"
 #include "model/input_path.h"
@@ -16,10 +16,8 @@
 
 namespace {
 
-constexpr int64_t block_size = 10000;                  // sample positions per block
+constexpr int64_t block_size = block_reader::block_size;
 constexpr int64_t nibble_block_size = block_size / 2;  // output bytes of a 4-bit block
-constexpr int64_t wav_data_offset = 44;
-constexpr uint8_t silence = 128;  // the zero level of 8-bit PCM
 constexpr int progress_column = 25;
 
 // The input file of the track being converted. A file that could not be
@@ -100,52 +98,6 @@ input_file open_input(platform::host& sys, const run_state& run, const track& t)
   return input;
 }
 
-// The blocks of one track's input, read a whole read buffer of them at a
-// time. Every position at or past the end of the file (or of a read that
-// failed) is set to silence, so that the kernels never test positions against
-// the file length.
-class block_reader {
- public:
-  block_reader(platform::host& sys, run_state& run, const input_file& input, int64_t blocks)
-      : sys_(sys), buffer_(run.read_buffer), input_(input), blocks_(blocks) {}
-
-  // Blocks are asked for in order, from 0.
-  std::span<const uint8_t> block(int64_t k) {
-    if (k < first_ || k >= first_ + count_) {
-      // After a failed read the rest of its blocks are read one by one, as
-      // they would have been each on its own.
-      const bool whole_buffer = k % blocks_per_read == 0;
-      read(k, whole_buffer ? std::min(blocks_per_read, blocks_ - k) : 1);
-    }
-    return std::span<const uint8_t>(buffer_.data() + (k - first_) * block_size,
-                                    static_cast<size_t>(block_size));
-  }
-
- private:
-  static constexpr int64_t blocks_per_read = read_buffer_size / block_size;
-
-  void read(int64_t first, int64_t count) {
-    const int64_t start = block_size * first;
-    const std::span<uint8_t> bytes(buffer_.data(), static_cast<size_t>(count * block_size));
-    int64_t inside_file =
-        std::clamp<int64_t>(input_.length - wav_data_offset - start, 0, count * block_size);
-    first_ = first;
-    count_ = count;
-    if (!input_.open || !sys_.read_at(input_.handle, wav_data_offset + start, bytes)) {
-      inside_file = 0;
-      count_ = 1;
-    }
-    std::fill(bytes.begin() + inside_file, bytes.begin() + count_ * block_size, silence);
-  }
-
-  platform::host& sys_;
-  std::vector<uint8_t>& buffer_;
-  const input_file& input_;
-  int64_t blocks_;
-  int64_t first_ = 0;
-  int64_t count_ = 0;
-};
-
 // 8-bit tracks: blocks up to the stored size, one output byte per position.
 int64_t convert_eight_bit(platform::host& sys, run_state& run, const track& t,
                           const input_file& input, int progress_row, workspace& work) {
@@ -155,7 +107,8 @@ int64_t convert_eight_bit(platform::host& sys, run_state& run, const track& t,
   const byte_column column_0 = column_bytes(work.table.columns[0]);
   prepare_eight_bit(work, column_0,
                     t.channels == 1 ? column_0 : column_bytes(work.table.columns[1]));
-  block_reader reader(sys, run, input, blocks);
+  block_reader reader(sys, run.read_buffer, input.open ? input.handle : platform::no_file,
+                      input.length, blocks);
   for (int64_t k = 0; k < blocks; ++k) {
     const int64_t block_start = block_size * k;
     print_count(sys, progress_row, platform::number_item(static_cast<int32_t>(block_start)));
@@ -170,7 +123,8 @@ int64_t convert_four_bit(platform::host& sys, run_state& run, const track& t,
   const int64_t blocks = last_block(t.reserved_size, nibble_block_size) + 1;
   uint8_t* out = work.gathered.reserve(blocks * nibble_block_size);
   prepare_four_bit(work, column_bytes(work.table.columns[0]));
-  block_reader reader(sys, run, input, blocks);
+  block_reader reader(sys, run.read_buffer, input.open ? input.handle : platform::no_file,
+                      input.length, blocks);
   for (int64_t k = 0; k < blocks; ++k) {
     const int64_t block_start = block_size * k;
     // The bytes converted before this block: half the positions, all digits.

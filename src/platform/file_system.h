@@ -46,9 +46,14 @@ class file_system {
   // missing, never shortened.
   virtual std::optional<file_failure> open_for_update(const std::string& path,
                                                       file_handle& handle) = 0;
-  // Fills the whole buffer; past the end of the file with zero bytes.
+  // Fills the whole buffer; past the end of the file with zero bytes. A read
+  // that fails leaves the buffer as it was, also when part of it had come in.
   virtual std::optional<file_failure> read_at(file_handle handle, int64_t offset,
                                               std::span<uint8_t> buffer) = 0;
+  // The same for a spare buffer, one the caller drops when the read fails: it
+  // may then hold part of the file. Spares the copy that keeping it costs.
+  virtual std::optional<file_failure> read_into_spare(file_handle handle, int64_t offset,
+                                                      std::span<uint8_t> buffer) = 0;
   // Extends the file when it writes past its end.
   virtual std::optional<file_failure> write_at(file_handle handle, int64_t offset,
                                                std::span<const uint8_t> bytes) = 0;

@@ -170,6 +170,15 @@ std::optional<file_failure> file_table::open_for_update(const std::string& path,
 
 std::optional<file_failure> file_table::read_at(file_handle handle, int64_t offset,
                                                 std::span<uint8_t> buffer) {
+  // Read aside and copied over only once the whole read went through.
+  gathered_.resize(buffer.size());
+  if (auto failure = read_into_spare(handle, offset, gathered_)) return failure;
+  std::copy(gathered_.begin(), gathered_.end(), buffer.begin());
+  return std::nullopt;
+}
+
+std::optional<file_failure> file_table::read_into_spare(file_handle handle, int64_t offset,
+                                                        std::span<uint8_t> buffer) {
   open_file* file = find(handle);
   if (!file) return file_failure{error_number::bad_file_name_or_number, "read_at"};
   if (!file->readable || offset < 0) {

@@ -42,6 +42,8 @@ class file_table final : public file_system {
                                               file_handle& handle) override;
   std::optional<file_failure> read_at(file_handle handle, int64_t offset,
                                       std::span<uint8_t> buffer) override;
+  std::optional<file_failure> read_into_spare(file_handle handle, int64_t offset,
+                                              std::span<uint8_t> buffer) override;
   std::optional<file_failure> write_at(file_handle handle, int64_t offset,
                                        std::span<const uint8_t> bytes) override;
   std::optional<file_failure> file_length(file_handle handle, int64_t& length) override;
@@ -67,6 +69,8 @@ class file_table final : public file_system {
 
   system_calls calls_;
   std::vector<open_file> files_;
+  // Where read_at gathers a read before it touches the caller's buffer.
+  std::vector<uint8_t> gathered_;
 };
 
 }  // namespace platform

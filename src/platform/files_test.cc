@@ -130,6 +130,9 @@ struct call_plan {
   int close_error = 0;  // errno of the next close, after it closed the descriptor
   int write_error = 0;  // errno of every write
   int closes = 0;
+  // A bad sector from this offset: a read that reaches it gives the bytes
+  // before it, and the next read fails with EIO.
+  off_t bad_from = -1;
 };
 call_plan plan;
 
@@ -151,6 +154,14 @@ system_calls planned_calls() {
   };
   calls.pread = [](int descriptor, void* buffer, size_t size, off_t offset) -> ssize_t {
     if (interrupt(plan.interrupted_reads)) return -1;
+    if (plan.bad_from >= 0 && offset + static_cast<off_t>(size) > plan.bad_from) {
+      if (offset < plan.bad_from) {
+        return posix_system_calls().pread(descriptor, buffer,
+                                          static_cast<size_t>(plan.bad_from - offset), offset);
+      }
+      errno = EIO;
+      return -1;
+    }
     return posix_system_calls().pread(descriptor, buffer, size, offset);
   };
   calls.pwrite = [](int descriptor, const void* bytes, size_t size, off_t offset) -> ssize_t {
@@ -247,6 +258,23 @@ TEST_F(planned_system_calls, a_refused_write_is_error_70_and_any_other_error_75)
     EXPECT_EQ(failure->number, c.number) << c.error;
     EXPECT_EQ(failure->place, "write_at \"" + folder.path() + "image.reu\"");
   }
+}
+
+TEST_F(planned_system_calls, a_read_that_breaks_off_after_some_bytes_leaves_the_buffer_alone) {
+  ASSERT_FALSE(files.open_for_update(folder.argument_path("input.wav"), handle));
+  byte_vector file(100);
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i + 1);
+  ASSERT_FALSE(files.write_at(handle, 0, file));
+  plan.bad_from = 40;
+  byte_vector buffer(100, 0xEE);
+  const auto failure = files.read_at(handle, 0, buffer);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->number, error_number::path_file_access_error);
+  EXPECT_EQ(buffer, byte_vector(100, 0xEE));
+  // Bytes before the bad sector still read.
+  byte_vector front(40);
+  ASSERT_FALSE(files.read_at(handle, 0, front));
+  EXPECT_EQ(front, byte_vector(file.begin(), file.begin() + 40));
 }
 
 }  // namespace

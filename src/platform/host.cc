@@ -76,6 +76,11 @@ bool host::read_at(file_handle handle, int64_t offset, std::span<uint8_t> buffer
   return report(files_.read_at(handle, offset, buffer), handle);
 }
 
+bool host::read_into_spare(file_handle handle, int64_t offset, std::span<uint8_t> buffer) {
+  begin_step();
+  return !files_.read_into_spare(handle, offset, buffer);
+}
+
 bool host::write_at(file_handle handle, int64_t offset, std::span<const uint8_t> bytes) {
   begin_step();
   return report(files_.write_at(handle, offset, bytes), handle);

@@ -45,6 +45,10 @@ class host {
   bool open_for_reading(const std::string& path, file_handle& handle);
   bool open_for_update(const std::string& path, file_handle& handle);
   bool read_at(file_handle handle, int64_t offset, std::span<uint8_t> buffer);
+  // A read that shows no box and marks no failure, into a spare buffer (which
+  // may hold part of the file after a failure). The caller reads again
+  // through read_at where a failure must be reported.
+  bool read_into_spare(file_handle handle, int64_t offset, std::span<uint8_t> buffer);
   bool write_at(file_handle handle, int64_t offset, std::span<const uint8_t> bytes);
   bool file_length(file_handle handle, int64_t& length);
   bool zero_fill(file_handle handle, int64_t length);

@@ -7,7 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/program_exit.h"
 #include "platform/text_screen.h"
+#include "run/run_converter.h"
+#include "support/memory_files.h"
 #include "support/phase_fixture.h"
 #include "support/virtual_front_end.h"
 #include "support/virtual_run.h"
@@ -475,6 +478,30 @@ TEST(check_wav_files, accepted_files_fill_in_tracks_and_list) {
   EXPECT_EQ(tracks.sample_capacity, capacity);
   EXPECT_EQ(information_lines(f.sys.screen()), 3);
   EXPECT_FALSE(f.front.prompt_shown());
+}
+
+// A bad sector inside the header read: the bytes before it came in, but the
+// failed read has no effect, so the buffer stays all zero and the file is
+// not a standard WAV file.
+TEST(check_wav_files, a_header_read_that_fails_part_way_has_no_effect) {
+  platform::memory_file_system files;
+  files.add_file("\\music\\first.wav", mono(15638));
+  files.add_file("\\music\\damaged.wav", make_wav({.sample_rate = 15638}, 60000));
+  files.add_bad_bytes("\\music\\damaged.wav", 30144, 1);
+  platform::virtual_front_end front;
+  front.script_answers({true});
+  front.script_keys({"x"});
+  platform::host sys(front, "\\music\\first.wav \\music\\damaged.wav", files);
+  try {
+    run_converter(sys);
+  } catch (const platform::program_exit& end) {
+    EXPECT_EQ(end.reason, platform::end_reason::prompt_answered);
+  }
+  ASSERT_EQ(front.error_boxes().size(), 1u);
+  EXPECT_EQ(front.error_boxes()[0].title, "Unhandled Error #75");
+  EXPECT_EQ(screen_of(front.final_screen()), fault_screen(fault_a));
+  EXPECT_FALSE(files.exists("\\music\\ZELTORIN_6581.reu"));
+  EXPECT_FALSE(files.exists("\\music\\ZELTORIN.reu"));
 }
 
 }  // namespace

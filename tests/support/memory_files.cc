@@ -27,6 +27,10 @@ void memory_file_system::plan_failure(planned_failure failure) {
   failures_.push_back(std::move(failure));
 }
 
+void memory_file_system::add_bad_bytes(const std::string& path, int64_t first, int64_t count) {
+  bad_bytes_.push_back({path, first, count});
+}
+
 std::vector<uint8_t> memory_file_system::bytes(const std::string& path) const {
   const auto file = files_.find(path);
   return file == files_.end() ? std::vector<uint8_t>() : file->second;
@@ -64,18 +68,48 @@ std::optional<file_failure> memory_file_system::open_for_update(const std::strin
 
 std::optional<file_failure> memory_file_system::read_at(file_handle handle, int64_t offset,
                                                         std::span<uint8_t> buffer) {
+  return read(handle, offset, buffer, false);
+}
+
+std::optional<file_failure> memory_file_system::read_into_spare(file_handle handle, int64_t offset,
+                                                                std::span<uint8_t> buffer) {
+  return read(handle, offset, buffer, true);
+}
+
+// A spare buffer keeps what came in before a bad byte, as a real read that
+// breaks off does; read_at leaves the buffer alone.
+std::optional<file_failure> memory_file_system::read(file_handle handle, int64_t offset,
+                                                     std::span<uint8_t> buffer, bool spare) {
   const open_file* file = find(handle);
   if (!file) return file_failure{error_number::bad_file_name_or_number, "read_at"};
   if (auto failure = planned(file_operation::read, "read_at", file->path)) return failure;
   if (offset < 0)
     return file_failure{error_number::path_file_access_error, place("read_at", file->path)};
   const std::vector<uint8_t>& bytes = files_[file->path];
-  std::fill(buffer.begin(), buffer.end(), uint8_t{0});
-  if (static_cast<uint64_t>(offset) < bytes.size()) {
-    const size_t count = std::min(buffer.size(), bytes.size() - static_cast<size_t>(offset));
-    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), count, buffer.begin());
+  const size_t start = std::min(static_cast<size_t>(offset), bytes.size());
+  const size_t count = std::min(buffer.size(), bytes.size() - start);
+  const auto bad = first_bad_byte(file->path, offset, static_cast<int64_t>(count));
+  if (bad && spare) {
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                static_cast<size_t>(*bad - offset), buffer.begin());
   }
+  if (bad) return file_failure{error_number::path_file_access_error, place("read_at", file->path)};
+  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(start), count, buffer.begin());
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(count), buffer.end(), uint8_t{0});
   return std::nullopt;
+}
+
+std::optional<int64_t> memory_file_system::first_bad_byte(const std::string& path, int64_t offset,
+                                                          int64_t length) const {
+  std::optional<int64_t> first;
+  for (const bad_bytes& bad : bad_bytes_) {
+    if (bad.path != path) continue;
+    const int64_t from = std::max(offset, bad.first);
+    if (from < std::min(offset + length, bad.first + bad.count) && (!first || from < *first)) {
+      first = from;
+    }
+  }
+  return first;
 }
 
 std::optional<file_failure> memory_file_system::write_at(file_handle handle, int64_t offset,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +34,9 @@ class memory_file_system final : public file_system {
   void add_file(const std::string& path, std::vector<uint8_t> bytes);
   void remove_file(const std::string& path);
   void plan_failure(planned_failure failure);
+  // A bad sector: every read that touches one of the `count` bytes from
+  // `first` fails with error 75, however it is cut.
+  void add_bad_bytes(const std::string& path, int64_t first, int64_t count);
 
   bool exists(const std::string& path) const { return files_.contains(path); }
   // The file's bytes; none for a missing file.
@@ -44,6 +49,8 @@ class memory_file_system final : public file_system {
                                               file_handle& handle) override;
   std::optional<file_failure> read_at(file_handle handle, int64_t offset,
                                       std::span<uint8_t> buffer) override;
+  std::optional<file_failure> read_into_spare(file_handle handle, int64_t offset,
+                                              std::span<uint8_t> buffer) override;
   std::optional<file_failure> write_at(file_handle handle, int64_t offset,
                                        std::span<const uint8_t> bytes) override;
   std::optional<file_failure> file_length(file_handle handle, int64_t& length) override;
@@ -63,12 +70,23 @@ class memory_file_system final : public file_system {
   static std::string folder_of(const std::string& path);
   std::optional<file_failure> planned(file_operation operation, std::string_view name,
                                       const std::string& path);
+  // The first bad byte that a read of `length` bytes from `offset` touches.
+  std::optional<int64_t> first_bad_byte(const std::string& path, int64_t offset,
+                                        int64_t length) const;
+  std::optional<file_failure> read(file_handle handle, int64_t offset, std::span<uint8_t> buffer,
+                                   bool spare);
   open_file* find(file_handle handle);
   file_handle add(const std::string& path, bool writable);
 
   std::map<std::string, std::vector<uint8_t>> files_;
   std::set<std::string> folders_;
   std::vector<planned_failure> failures_;
+  struct bad_bytes {
+    std::string path;
+    int64_t first;
+    int64_t count;
+  };
+  std::vector<bad_bytes> bad_bytes_;
   std::vector<open_file> handles_;
 };
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -135,6 +137,34 @@ TEST(memory_files, a_read_open_can_fail_as_well) {
   EXPECT_EQ(failure->number, error_number::path_file_access_error);
   EXPECT_EQ(failure->place, "open_for_reading \"\\music\\fifo.wav\"");
   EXPECT_EQ(handle, no_file);
+}
+
+TEST(memory_files, a_bad_sector_fails_every_read_that_touches_it_and_no_other) {
+  memory_file_system files;
+  files.add_file(folder + "f.bin", {1, 2, 3, 4, 5, 6, 7, 8});
+  files.add_bad_bytes(folder + "f.bin", 4, 2);  // bytes 4 and 5
+  file_handle handle = no_file;
+  ASSERT_FALSE(files.open_for_reading(folder + "f.bin", handle));
+  struct read_case {
+    int64_t offset;
+    size_t length;
+    bool fails;
+  };
+  for (const read_case c : {read_case{0, 4, false}, read_case{0, 5, true}, read_case{5, 1, true},
+                            read_case{2, 100, true}, read_case{6, 100, false}}) {
+    SCOPED_TRACE(std::to_string(c.offset) + " + " + std::to_string(c.length));
+    byte_vector kept(c.length, 9);
+    const auto failure = files.read_at(handle, c.offset, kept);
+    EXPECT_EQ(failure.has_value(), c.fails);
+    byte_vector spare(c.length, 9);
+    EXPECT_EQ(files.read_into_spare(handle, c.offset, spare).has_value(), c.fails);
+    if (!c.fails) continue;
+    EXPECT_EQ(failure->number, error_number::path_file_access_error);
+    EXPECT_EQ(kept, byte_vector(c.length, 9));  // no effect
+    // A spare buffer got what came before the bad byte, as a real read gives it.
+    const size_t before = static_cast<size_t>(std::max<int64_t>(4 - c.offset, 0));
+    for (size_t i = 0; i < before; ++i) EXPECT_EQ(spare[i], c.offset + 1 + i);
+  }
 }
 
 }  // namespace

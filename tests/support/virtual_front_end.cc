@@ -42,9 +42,9 @@ void virtual_front_end::wait_for_new_key(const text_screen& screen) {
   next_scripted_key();
 }
 
-bool virtual_front_end::ask_continue(const text_screen&, std::string_view title,
+bool virtual_front_end::ask_continue(const text_screen& screen, std::string_view title,
                                      std::string_view text) {
-  error_boxes_.push_back({std::string(title), std::string(text)});
+  error_boxes_.push_back({std::string(title), std::string(text), screen});
   if (answers_.empty()) {
     ran_out_ = closed_ = true;
     return false;
@@ -54,9 +54,9 @@ bool virtual_front_end::ask_continue(const text_screen&, std::string_view title,
   return yes;
 }
 
-void virtual_front_end::show_critical(const text_screen&, std::string_view title,
+void virtual_front_end::show_critical(const text_screen& screen, std::string_view title,
                                       std::string_view text) {
-  error_boxes_.push_back({std::string(title), std::string(text)});
+  error_boxes_.push_back({std::string(title), std::string(text), screen});
 }
 
 bool virtual_front_end::window_closed() {

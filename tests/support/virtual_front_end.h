@@ -7,6 +7,7 @@
 
 #include "platform/front_end.h"
 #include "platform/keys.h"
+#include "platform/text_screen.h"
 
 namespace platform {
 
@@ -16,6 +17,7 @@ class virtual_front_end : public front_end {
   struct error_box {
     std::string title;
     std::string text;
+    text_screen screen;  // the screen behind the box
   };
 
   // A key typed now: it waits in the keyboard buffer (15 at most).
