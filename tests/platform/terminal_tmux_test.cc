@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -85,6 +86,43 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(name_case{"unicode", "C.UTF-8", "a\xe2\x86\x90[2Jb\xe2\x80\xa2.wav"},
                     name_case{"ascii", "C", "a<[2Jb*.wav"}),
     [](const testing::TestParamInfo<name_case>& info) { return info.param.name; });
+
+// A start folder deeper than the error box is high, and a file missing there:
+// the path gives way in its middle, and the box still shows what went wrong,
+// the question and the keys that answer it.
+TEST(terminal_in_tmux, error_box_for_a_very_long_path_shows_message_question_and_answers) {
+  SKIP_WITHOUT_TMUX();
+  tmux_server server;
+  std::filesystem::path start_folder = server.folder();
+  for (char letter : std::string("abcdef")) start_folder /= std::string(250, letter);
+  ASSERT_TRUE(std::filesystem::create_directories(start_folder));
+  ASSERT_TRUE(server.start({"sh", "-c", "cd \"$1\" && exec \"$2\" missing.wav", "sh",
+                            start_folder.string(), ZELTORIN_BINARY}));
+  const auto box_row = [](const std::string& text) {
+    return " \u2551 " + text + std::string(74 - text.size(), ' ') + " \u2551";
+  };
+  const std::string hint = "Y / Enter = Yes      N = No";
+  const auto box_shown = [&](const std::vector<std::string>& rows) {
+    return rows.size() == 25 &&
+           rows[23] == " \u2551" + std::string(24, ' ') + hint + std::string(25, ' ') + "\u2551";
+  };
+  ASSERT_TRUE(server.wait_for_screen(box_shown)) << joined(server.rows());
+  const std::vector<std::string> rows = server.rows();
+  EXPECT_TRUE(rows[0].starts_with(" \u2554\u2550 Unhandled Error #53 \u2550")) << rows[0];
+  EXPECT_TRUE(rows[2].starts_with(" \u2551 open_for_reading \"" + server.folder().string() + "/"))
+      << rows[2];
+  EXPECT_TRUE(rows[18].ends_with("/missing.wav\" \u2551")) << rows[18];
+  EXPECT_EQ(rows[19], box_row("File not found"));
+  EXPECT_EQ(rows[20], box_row(""));
+  EXPECT_EQ(rows[21], box_row("Continue?"));
+  EXPECT_EQ(
+      std::count_if(rows.begin() + 2, rows.begin() + 19,
+                    [](const std::string& row) { return row.find("...") != std::string::npos; }),
+      1)
+      << joined(rows);
+  server.keys({"n"});
+  EXPECT_EQ(server.wait_for_exit(), std::optional<int>(0));
+}
 
 struct signal_case {
   const char* name;
