@@ -8,7 +8,9 @@
 #include "platform/box_text.h"
 #include "platform/close_signals.h"
 #include "platform/keys.h"
+#include "platform/message_box.h"
 #include "platform/screen_text.h"
+#include "platform/utf8.h"
 
 namespace platform {
 
@@ -29,7 +31,7 @@ void pipe_front_end::wait_for_new_key(const text_screen&) {
 
 bool pipe_front_end::ask_continue(const text_screen&, std::string_view title,
                                   std::string_view text) {
-  show_box(title, text);
+  show_box(title, text, utf8_of(yes_no_hint));
   while (!closed_) {
     const std::string key = read_key();
     if (key == "y" || key == "Y" || key == key_enter) return true;
@@ -79,8 +81,11 @@ int pipe_front_end::read_byte() {
   return -1;
 }
 
-void pipe_front_end::show_box(std::string_view title, std::string_view text) {
-  write(message_output_, box_text_utf8(title) + "\n" + box_text_utf8(text) + "\n");
+void pipe_front_end::show_box(std::string_view title, std::string_view text,
+                              std::string_view answers) {
+  std::string box = box_text_utf8(title) + "\n" + box_text_utf8(text) + "\n";
+  if (!answers.empty()) box += std::string(answers) + "\n";
+  write(message_output_, box);
 }
 
 void pipe_front_end::write(std::FILE* stream, std::string_view text) {

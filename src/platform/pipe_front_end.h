@@ -34,8 +34,9 @@ class pipe_front_end : public front_end {
   std::string read_key();
   // One byte, or -1 at the end of the input or on a close signal.
   int read_byte();
-  // A box's title and text on the message stream, with no control byte of theirs.
-  void show_box(std::string_view title, std::string_view text);
+  // A box's title and text on the message stream, with no control byte of
+  // theirs, the whole text however long; then the keys that answer it, if any.
+  void show_box(std::string_view title, std::string_view text, std::string_view answers = {});
   // Writes all of the text; a failure closes the window.
   void write(std::FILE* stream, std::string_view text);
 

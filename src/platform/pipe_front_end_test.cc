@@ -52,5 +52,35 @@ TEST(pipe_front_end_death, a_close_signal_that_does_not_interrupt_the_wait_still
       testing::ExitedWithCode(0), "");
 }
 
+// Everything a stream holds, from its start.
+std::string contents(std::FILE* stream) {
+  std::rewind(stream);
+  std::string text;
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0;)
+    text.append(buffer, got);
+  return text;
+}
+
+// Standard error has room for any path: the box keeps its whole text and ends
+// with the keys that answer it, as the terminal's box shows them.
+TEST(pipe_front_end, error_box_keeps_a_long_path_whole_and_names_its_answers_last) {
+  int keys[2];
+  ASSERT_EQ(pipe(keys), 0);
+  ASSERT_EQ(write(keys[1], "n", 1), 1);
+  close(keys[1]);
+  std::FILE* messages = std::tmpfile();
+  ASSERT_NE(messages, nullptr);
+  const std::string text = "open_for_reading \"/" + std::string(2000, 'a') +
+                           "/missing.wav\"\nFile not found\n\nContinue?";
+  {
+    pipe_front_end front(keys[0], messages, messages);
+    EXPECT_FALSE(front.ask_continue(text_screen{}, "Unhandled Error #53", text));
+  }
+  EXPECT_EQ(contents(messages), "Unhandled Error #53\n" + text + "\nY / Enter = Yes      N = No\n");
+  std::fclose(messages);
+  close(keys[0]);
+}
+
 }  // namespace
 }  // namespace platform

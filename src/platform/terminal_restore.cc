@@ -26,6 +26,18 @@ std::array<char, 256> leave_sequence{};
 size_t leave_length = 0;
 
 constexpr std::array<int, 5> crash_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The other signals whose default action ends the process, but for the close
+// signals (a flag, then a clean end) and SIGPIPE and SIGXFSZ (ignored, so that
+// a failed write is reported). The real-time signals join them at install time.
+constexpr std::array ending_signals = {
+    SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGSYS, SIGTRAP,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
 std::array<struct sigaction, crash_signals.size()> previous_crash_actions{};
 std::terminate_handler previous_terminate = nullptr;
 
@@ -74,6 +86,13 @@ extern "C" void on_crash_signal(int number, siginfo_t* info, void* context) {
   }
 }
 
+// Leaves curses, then dies of the same signal, so the shell sees the usual status.
+extern "C" void on_ending_signal(int number) {
+  leave_curses_in_signal_handler();
+  signal(number, SIG_DFL);
+  raise(number);  // blocked until the handler returns, then the default action
+}
+
 // A terminfo string without its padding ("$<5>"), appended to the leave sequence.
 void add_leave_string(const char* capability) {
   const char* text = tigetstr(capability);
@@ -105,6 +124,26 @@ void install_crash_handlers() {
   }
 }
 
+// Only where the default action still stands: a signal the user's shell
+// ignores stays ignored, and a handler someone installed stays theirs.
+void install_ending_handler(int number) {
+  struct sigaction current {};
+  if (sigaction(number, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
+      current.sa_handler != SIG_DFL) {
+    return;
+  }
+  struct sigaction action {};
+  action.sa_handler = on_ending_signal;
+  sigfillset(&action.sa_mask);  // one restore at a time
+  action.sa_flags = 0;
+  sigaction(number, &action, nullptr);
+}
+
+void install_ending_handlers() {
+  for (int number : ending_signals) install_ending_handler(number);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) install_ending_handler(number);
+}
+
 void install_restorers() {
   static bool installed = false;
   if (installed) return;
@@ -112,6 +151,7 @@ void install_restorers() {
   std::atexit(restore_at_exit);
   previous_terminate = std::set_terminate(restore_on_terminate);
   install_crash_handlers();
+  install_ending_handlers();
 }
 
 }  // namespace

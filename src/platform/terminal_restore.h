@@ -3,7 +3,8 @@
 namespace platform {
 
 // The terminal goes back to the shell's modes and out of curses on every way
-// out: end_curses(), exit, std::terminate and a crash signal.
+// out: end_curses(), exit, std::terminate, a crash signal and any other
+// signal that ends the process.
 
 // Remembers the modes of the terminal on `input`, before curses changes them.
 void save_shell_modes(int input);

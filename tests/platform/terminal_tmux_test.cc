@@ -4,12 +4,15 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/tmux_session.h"
+#include "support/virtual_run.h"
 
 namespace {
 
@@ -84,6 +87,43 @@ INSTANTIATE_TEST_SUITE_P(
                     name_case{"ascii", "C", "a<[2Jb*.wav"}),
     [](const testing::TestParamInfo<name_case>& info) { return info.param.name; });
 
+// A start folder deeper than the error box is high, and a file missing there:
+// the path gives way in its middle, and the box still shows what went wrong,
+// the question and the keys that answer it.
+TEST(terminal_in_tmux, error_box_for_a_very_long_path_shows_message_question_and_answers) {
+  SKIP_WITHOUT_TMUX();
+  tmux_server server;
+  std::filesystem::path start_folder = server.folder();
+  for (char letter : std::string("abcdef")) start_folder /= std::string(250, letter);
+  ASSERT_TRUE(std::filesystem::create_directories(start_folder));
+  ASSERT_TRUE(server.start({"sh", "-c", "cd \"$1\" && exec \"$2\" missing.wav", "sh",
+                            start_folder.string(), ZELTORIN_BINARY}));
+  const auto box_row = [](const std::string& text) {
+    return " \u2551 " + text + std::string(74 - text.size(), ' ') + " \u2551";
+  };
+  const std::string hint = "Y / Enter = Yes      N = No";
+  const auto box_shown = [&](const std::vector<std::string>& rows) {
+    return rows.size() == 25 &&
+           rows[23] == " \u2551" + std::string(24, ' ') + hint + std::string(25, ' ') + "\u2551";
+  };
+  ASSERT_TRUE(server.wait_for_screen(box_shown)) << joined(server.rows());
+  const std::vector<std::string> rows = server.rows();
+  EXPECT_TRUE(rows[0].starts_with(" \u2554\u2550 Unhandled Error #53 \u2550")) << rows[0];
+  EXPECT_TRUE(rows[2].starts_with(" \u2551 open_for_reading \"" + server.folder().string() + "/"))
+      << rows[2];
+  EXPECT_TRUE(rows[18].ends_with("/missing.wav\" \u2551")) << rows[18];
+  EXPECT_EQ(rows[19], box_row("File not found"));
+  EXPECT_EQ(rows[20], box_row(""));
+  EXPECT_EQ(rows[21], box_row("Continue?"));
+  EXPECT_EQ(
+      std::count_if(rows.begin() + 2, rows.begin() + 19,
+                    [](const std::string& row) { return row.find("...") != std::string::npos; }),
+      1)
+      << joined(rows);
+  server.keys({"n"});
+  EXPECT_EQ(server.wait_for_exit(), std::optional<int>(0));
+}
+
 struct signal_case {
   const char* name;
   int number;       // sent to the program with kill()
@@ -104,15 +144,46 @@ pid_t only_child_of(pid_t parent) {
   return child;
 }
 
+// Runs the program with `arguments` as an interactive shell does, as the
+// foreground job; after it the shell writes `stty -a` to `modes_file` and
+// exits with the status it saw (128 + n for a program killed by signal n).
+bool start_as_foreground_job(tmux_server& server, const std::string& modes_file,
+                             const std::vector<std::string>& arguments) {
+  const std::string script =
+      "modes=$1; shift; ulimit -c 0; set -m; \"$@\"; status=$?; stty -a > \"$modes\"; "
+      "exit $status";
+  std::vector<std::string> command = {"sh", "-c", script, "sh", modes_file, ZELTORIN_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return server.start(command);
+}
+
+// The words of the `stty -a` the shell wrote.
+std::vector<std::string> mode_flags(const std::string& modes_file) {
+  std::ifstream modes(modes_file);
+  std::vector<std::string> flags;
+  for (std::string flag; modes >> flag;) {
+    if (!flag.empty() && flag.back() == ';') flag.pop_back();
+    flags.push_back(flag);
+  }
+  return flags;
+}
+
+// Echo, line editing and CR to NL are on again.
+void expect_shell_modes(const std::string& modes_file) {
+  const std::vector<std::string> flags = mode_flags(modes_file);
+  ASSERT_FALSE(flags.empty()) << "stty did not run";
+  for (const char* wanted : {"echo", "icanon", "icrnl"}) {
+    EXPECT_NE(std::find(flags.begin(), flags.end(), wanted), flags.end()) << wanted;
+  }
+}
+
 // A close signal at the prompt ends the program with 0 and hands the terminal
-// back: a shell command after it finds echo and line editing on again. The
-// shell runs the program as an interactive shell does, as the foreground job.
+// back: a shell command after it finds echo and line editing on again.
 TEST_P(terminal_in_tmux_signals, close_signal_at_the_prompt_restores_the_terminal) {
   SKIP_WITHOUT_TMUX();
   tmux_server server;
   const std::string modes_file = (server.folder() / "stty").string();
-  const std::string script = "set -m; \"$1\"; status=$?; stty -a > \"$2\"; exit $status";
-  ASSERT_TRUE(server.start({"sh", "-c", script, "sh", ZELTORIN_BINARY, modes_file}));
+  ASSERT_TRUE(start_as_foreground_job(server, modes_file, {}));
   ASSERT_TRUE(server.wait_for_row(24, prompt)) << joined(server.rows());
   if (GetParam().key != nullptr) {
     server.keys({GetParam().key});
@@ -123,16 +194,7 @@ TEST_P(terminal_in_tmux_signals, close_signal_at_the_prompt_restores_the_termina
   }
   EXPECT_EQ(server.wait_for_exit(), std::optional<int>(0));
   EXPECT_EQ(server.pane("#{alternate_on}"), "0");
-  std::ifstream modes(modes_file);
-  std::vector<std::string> flags;
-  for (std::string flag; modes >> flag;) {
-    if (!flag.empty() && flag.back() == ';') flag.pop_back();
-    flags.push_back(flag);
-  }
-  ASSERT_FALSE(flags.empty()) << "stty did not run";
-  for (const char* wanted : {"echo", "icanon", "icrnl"}) {
-    EXPECT_NE(std::find(flags.begin(), flags.end(), wanted), flags.end()) << wanted;
-  }
+  expect_shell_modes(modes_file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,5 +204,43 @@ INSTANTIATE_TEST_SUITE_P(
                     signal_case{"SIGQUIT", SIGQUIT, nullptr}, signal_case{"Ctrl_C", 0, "C-c"},
                     signal_case{"Ctrl_Backslash", 0, "C-\\"}),
     [](const testing::TestParamInfo<signal_case>& info) { return info.param.name; });
+
+class terminal_in_tmux_ending_signals : public testing::TestWithParam<signal_case> {};
+
+// Any other signal that ends the program hands the terminal back as well, and
+// the program still dies of it: the shell sees the usual status.
+TEST_P(terminal_in_tmux_ending_signals, signal_at_the_track_list_restores_the_terminal) {
+  SKIP_WITHOUT_TMUX();
+  tmux_server server;
+  const std::string wav = (server.folder() / "song.wav").string();
+  // Mono at 7819 Hz can switch to 4 bits, so the track list waits for keys.
+  test_support::wav_fields fields;
+  fields.sample_rate = 7819;
+  const std::vector<uint8_t> bytes = test_support::make_wav(fields, 5000);
+  std::ofstream(wav, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  const std::string modes_file = (server.folder() / "stty").string();
+  ASSERT_TRUE(start_as_foreground_job(server, modes_file, {wav}));
+  ASSERT_TRUE(server.wait_for_text("Mit Enter Einstellung beenden")) << joined(server.rows());
+  const pid_t program = only_child_of(std::stoi(server.pane("#{pane_pid}")));
+  ASSERT_GT(program, 0);
+  ASSERT_EQ(kill(program, GetParam().number), 0);
+  EXPECT_EQ(server.wait_for_exit(), std::optional<int>(128 + GetParam().number));
+  EXPECT_EQ(server.pane("#{alternate_on}"), "0");
+  expect_shell_modes(modes_file);
+}
+
+INSTANTIATE_TEST_SUITE_P(signals, terminal_in_tmux_ending_signals,
+                         testing::Values(signal_case{"SIGUSR1", SIGUSR1, nullptr},
+                                         signal_case{"SIGALRM", SIGALRM, nullptr},
+                                         signal_case{"SIGXCPU", SIGXCPU, nullptr},
+                                         signal_case{"SIGVTALRM", SIGVTALRM, nullptr},
+                                         signal_case{"SIGUSR2", SIGUSR2, nullptr},
+                                         signal_case{"SIGRTMIN", SIGRTMIN, nullptr},
+                                         signal_case{"SIGRTMAX", SIGRTMAX, nullptr}),
+                         [](const testing::TestParamInfo<signal_case>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace

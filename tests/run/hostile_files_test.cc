@@ -41,7 +41,8 @@ std::vector<planned_track> one_track() {
 }
 
 std::string box(const std::string& number, const std::string& place, const std::string& message) {
-  return "Unhandled Error #" + number + "\n" + place + "\n" + message + "\n\nContinue?\n";
+  return "Unhandled Error #" + number + "\n" + place + "\n" + message +
+         "\n\nContinue?\nY / Enter = Yes      N = No\n";
 }
 
 size_t entries_in(const scratch_folder& folder) {
