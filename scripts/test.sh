@@ -32,9 +32,9 @@ stage() {
   local tally
   tally="$(grep -E '^[0-9]+% tests passed|^skipped:' "$logs/$name.log" | tail -n 1 || true)"
   if ((status == 0)); then
-    summary+=("$(printf '%-10s passed%s' "$name:" "${tally:+  $tally}")")
+    summary+=("$(printf '%-14s passed%s' "$name:" "${tally:+  $tally}")")
   else
-    summary+=("$(printf '%-10s FAILED  %s' "$name:" "${tally:-exit status $status}")")
+    summary+=("$(printf '%-14s FAILED  %s' "$name:" "${tally:-exit status $status}")")
     failed=1
   fi
 }
