@@ -16,6 +16,10 @@ class front_end {
   virtual void screen_changed(const text_screen& screen) = 0;
   // The oldest waiting key, or an empty string. Must not block for long.
   virtual std::string poll_key(const text_screen& screen) = 0;
+  // Sleeps until a key may be waiting, the screen needed redrawing or the
+  // window was closed; at once when a key waits. Between the polls of a caller
+  // that polls until a key comes, so that it does not spin.
+  virtual void wait_for_input(const text_screen& screen) = 0;
   // end_program's wait: discard waiting keys, show the screen, wait for a new key.
   // Returns when a key came or the window was closed.
   virtual void wait_for_new_key(const text_screen& screen) = 0;

@@ -56,6 +56,8 @@ void host::set_colour(int foreground) {
 
 std::string host::poll_key() {
   begin_step();
+  // The converter polls only until a key comes: it may as well sleep until one can have come.
+  front_.wait_for_input(screen_);
   std::string key = front_.poll_key(screen_);
   if (front_.window_closed()) exit_now(end_reason::window_closed);
   return key;

@@ -38,7 +38,9 @@ class host {
   int cursor_row();
   void set_colour(int foreground);
 
-  // Keyboard: never waits; "" when no key waits.
+  // Keyboard: the oldest waiting key, "" when none waits. With none waiting it
+  // first sleeps until a key, a resize or a close can have come, rather than
+  // let the converter's polling loops spin; a key that waits returns at once.
   std::string poll_key();
 
   // Files.

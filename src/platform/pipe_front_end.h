@@ -21,6 +21,8 @@ class pipe_front_end : public front_end {
 
   void screen_changed(const text_screen&) override {}
   std::string poll_key(const text_screen& screen) override;
+  // poll_key itself waits for the next key.
+  void wait_for_input(const text_screen&) override {}
   void wait_for_new_key(const text_screen& screen) override;
   bool ask_continue(const text_screen& screen, std::string_view title,
                     std::string_view text) override;

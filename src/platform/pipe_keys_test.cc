@@ -56,9 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         pipe_key_case{
             "cursor_keys", "\x1b[A\x1b[B\x1b[C\x1b[D", {key_up, key_down, key_right, key_left}},
-        pipe_key_case{"cursor_keys_with_modifiers",
-                      "\x1b[1;2A\x1b[1;5B\x1b[1;3C\x1bO2D",
-                      {key_up, key_down, key_right, key_left}},
+        // Shift keeps a cursor key; with Ctrl or Alt it gives nothing.
+        pipe_key_case{
+            "cursor_keys_with_modifiers", "\x1b[1;2A\x1b[1;5B\x1b[1;3C\x1bO2D", {key_up, key_left}},
         pipe_key_case{"shift_up_gives_no_digit",
                       "\x1b[1;2A"
                       "3",
@@ -68,6 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "7",
                       {"7"}},
         pipe_key_case{"keypad_enter", "\x1bOM", {enter}},
+        pipe_key_case{"x10_mouse_report_gives_nothing",
+                      "\x1b[M123"
+                      "4",
+                      {"4"}},
         pipe_key_case{"cr_lf_and_cr_lf_are_one_enter_each",
                       "a\rb\nc\r\nd\n\re\r\r",
                       {"a", enter, "b", enter, "c", enter, "d", enter, enter, "e", enter, enter}},

@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <termios.h>
 #include <wchar.h>
 
 #include <array>
@@ -19,8 +20,10 @@
 #include "platform/cp437.h"
 #include "platform/curses_wide.h"
 #include "platform/enlarge_message.h"
+#include "platform/escape_sequence.h"
 #include "platform/keys.h"
 #include "platform/message_box.h"
+#include "platform/resize_signal.h"
 #include "platform/terminal_colours.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_restore.h"
@@ -31,13 +34,9 @@ namespace {
 using steady = std::chrono::steady_clock;
 // About 60 pictures a second are plenty; printing must not wait for the terminal.
 constexpr auto refresh_interval = std::chrono::milliseconds(16);
-// A poll that finds no key waits this long for one, so a polling loop does not burn the CPU.
-constexpr int poll_wait_ms = 10;
-// Waits for an answer look at the close flag this often.
-constexpr int answer_wait_ms = 100;
 constexpr int escape_delay_ms = 25;
 
-constexpr uint8_t escape_byte = 0x1B;
+constexpr int escape_byte = 0x1B;
 
 SCREEN* active_terminal = nullptr;
 
@@ -56,10 +55,27 @@ bool input_gone(int descriptor) {
   return poll(&input, 1, 0) == 1 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+// One input as curses gives it: ERR (none), OK and a character, or KEY_CODE_YES and a key code.
+struct curses_input {
+  int result = ERR;
+  int code = 0;
+};
+
+// One input read whole: a key (empty for one that gives none) or a new size.
+struct terminal_input {
+  bool resize = false;
+  std::string key;
+};
+
 class terminal_front_end final : public front_end {
  public:
-  terminal_front_end(SCREEN* terminal, int input, bool unicode, colour_mode colours)
-      : terminal_(terminal), input_(input), unicode_(unicode), colours_(colours) {}
+  terminal_front_end(SCREEN* terminal, int input, bool unicode, colour_mode colours,
+                     std::string mouse_report_start)
+      : terminal_(terminal),
+        input_(input),
+        unicode_(unicode),
+        colours_(colours),
+        mouse_report_start_(std::move(mouse_report_start)) {}
   terminal_front_end(const terminal_front_end&) = delete;
   terminal_front_end& operator=(const terminal_front_end&) = delete;
 
@@ -75,24 +91,31 @@ class terminal_front_end final : public front_end {
 
   std::string poll_key(const text_screen& screen) override {
     if (finished_) return "";
-    read_keys(screen, 0);
+    read_keys(screen);
     if (keys_.waiting() == 0) {
       show_if_changed(screen);  // the caller waits for a key: let it see what it waits on
-      read_keys(screen, poll_wait_ms);
     } else {
       show_if_due(screen);
     }
     return keys_.take();
   }
 
+  void wait_for_input(const text_screen& screen) override {
+    if (finished_) return;
+    clear_resize_signal();  // a resize from now on wakes the sleep; one before shows as an input
+    read_keys(screen);
+    if (keys_.waiting() > 0 || window_closed()) return;
+    show_if_changed(screen);
+    sleep_until_input();
+  }
+
   void wait_for_new_key(const text_screen& screen) override {
     if (finished_) return;
     keys_.discard_all();
+    pending_.reset();
     flushinp();  // typed before the prompt showed: not an answer to it
     show_if_changed(screen);
-    int result = ERR;
-    int code = 0;
-    next_key(screen, result, code);
+    next_key(screen);
   }
 
   bool ask_continue(const text_screen& screen, std::string_view title,
@@ -100,12 +123,12 @@ class terminal_front_end final : public front_end {
     if (finished_) return false;
     bool yes = false;
     run_box(screen, box_for(title, text, U"Y / Enter = Yes      N = No"),
-            [&yes](int result, int code) {
-              if (is_enter(result, code) || (result == OK && (code == 'y' || code == 'Y'))) {
+            [&yes](const std::string& key) {
+              if (key == key_enter || key == "y" || key == "Y") {
                 yes = true;
                 return true;
               }
-              return result == OK && (code == 'n' || code == 'N');
+              return key == "n" || key == "N";
             });
     return yes;
   }
@@ -113,7 +136,7 @@ class terminal_front_end final : public front_end {
   void show_critical(const text_screen& screen, std::string_view title,
                      std::string_view text) override {
     if (finished_) return;
-    run_box(screen, box_for(title, text, U"Enter = OK"), [](int, int) { return true; });
+    run_box(screen, box_for(title, text, U"Enter = OK"), [](const std::string&) { return true; });
   }
 
   // A terminal that went away without a SIGHUP closes the window too.
@@ -127,16 +150,71 @@ class terminal_front_end final : public front_end {
   }
 
  private:
-  // One input, waiting up to wait_ms for it: ERR, OK (a character) or KEY_CODE_YES.
+  // One input, waiting up to wait_ms for it; first the one put back, if any.
   // ERR also comes at once, again and again, from a terminal that is gone.
-  int read_input(int wait_ms, int& code) {
-    if (input_gone_) return ERR;
+  curses_input read_input(int wait_ms) {
+    if (pending_) {
+      const curses_input input = *pending_;
+      pending_.reset();
+      return input;
+    }
+    if (input_gone_) return {};
     wtimeout(stdscr, wait_ms);
-    wint_t input = 0;
-    const int result = wget_wch(stdscr, &input);
-    code = static_cast<int>(input);
+    wint_t code = 0;
+    const int result = wget_wch(stdscr, &code);
     if (result == ERR && input_gone(input_)) input_gone_ = true;
-    return result;
+    return {result, static_cast<int>(code)};
+  }
+
+  // The next input read whole, waiting up to wait_ms for its start; nullopt when none came.
+  std::optional<terminal_input> next_input(int wait_ms) {
+    const curses_input input = read_input(wait_ms);
+    if (input.result == ERR) return std::nullopt;
+    if (is_resize(input.result, input.code)) return terminal_input{true, {}};
+    if (input.result == KEY_CODE_YES && input.code == KEY_MOUSE) {
+      // Curses knows how a mouse report starts, but leaves the rest of it
+      // unread while the program asks for no mouse events.
+      read_sequence(mouse_report_start_);
+      return terminal_input{false, {}};
+    }
+    if (input.result == OK && input.code == escape_byte) {
+      return terminal_input{false, after_escape()};
+    }
+    return terminal_input{false, key_for(input.result, input.code)};
+  }
+
+  // Curses handed out an ESC because it knew no key that starts so: the
+  // sequence, if one follows, is read here whole, so that its digits answer nothing.
+  std::string after_escape() {
+    const escape_reading reading = read_sequence({});
+    if (reading.sequence) return reading.key;
+    if (!pending_ || is_resize(pending_->result, pending_->code)) return "\x1b";  // Escape alone
+    // Alt with a key arrives as an ESC and the key at once: the key, read
+    // whole, gives nothing the converter takes.
+    next_input(0);
+    return {};
+  }
+
+  // Reads the rest of an escape sequence whose first bytes after the ESC
+  // curses took already (`taken`); an input read past its end is put back.
+  escape_reading read_sequence(std::string_view taken) {
+    // Curses waited for the byte after a lone ESC already; the rest of a
+    // sequence may arrive in pieces.
+    int wait_ms = taken.empty() ? 0 : escape_delay_ms;
+    const escape_reading reading = read_escape_sequence([&]() -> int {
+      if (!taken.empty()) {
+        const int byte = static_cast<unsigned char>(taken.front());
+        taken.remove_prefix(1);
+        return byte;
+      }
+      const curses_input input = read_input(wait_ms);
+      wait_ms = escape_delay_ms;
+      if (input.result == OK) return input.code;
+      if (input.result != ERR) pending_ = input;  // a key or a resize of its own
+      return -1;
+    });
+    if (reading.left_over >= 0) pending_ = curses_input{OK, reading.left_over};
+    return reading;
   }
 
   message_box box_for(std::string_view title, std::string_view text,
@@ -145,59 +223,54 @@ class terminal_front_end final : public front_end {
     return make_box(box_glyphs(title, fits), box_glyphs(text, fits), hint);
   }
 
-  // Everything the terminal has into the key buffer, waiting up to wait_ms for the first input.
-  void read_keys(const text_screen& screen, int wait_ms) {
-    for (int wait = wait_ms;; wait = 0) {
-      int code = 0;
-      const int result = read_input(wait, code);
-      if (result == ERR) return;
-      if (result == OK && code == escape_byte) {
-        // Alt with a key arrives as Escape and the key together: no key the converter takes.
-        int next = 0;
-        const int after = read_input(0, next);
-        if (after == OK) continue;
-        accept(screen, result, code);
-        if (after != ERR) accept(screen, after, next);
+  // Everything the terminal has into the key buffer, waiting for nothing.
+  void read_keys(const text_screen& screen) {
+    while (const std::optional<terminal_input> input = next_input(0)) {
+      if (input->resize) {
+        resized(screen);
         continue;
       }
-      accept(screen, result, code);
+      if (too_small()) continue;  // typed blind: the user sees only the request to enlarge
+      if (!input->key.empty()) keys_.type(input->key);
     }
   }
 
-  void accept(const text_screen& screen, int result, int code) {
-    if (is_resize(result, code)) {
-      resized(screen);
-      return;
-    }
-    if (too_small()) return;  // typed blind: the user sees only the request to enlarge
-    const std::string key = key_for(result, code);
-    if (!key.empty()) keys_.type(key);
+  // Sleeps until the terminal has input, the size changed or a close signal came.
+  void sleep_until_input() const {
+    pollfd waits[3] = {{input_, POLLIN, 0},
+                       {resize_signal_descriptor(), POLLIN, 0},
+                       {close_signal_descriptor(), POLLIN, 0}};
+    poll(waits, 3, -1);
   }
 
-  // Waits for the next key, redrawing on resizes; false when the window was closed first.
-  bool next_key(const text_screen& screen, int& result, int& code) {
+  // The next input (a key that gives nothing included), redrawing on resizes;
+  // nullopt when the window was closed first.
+  std::optional<std::string> next_key(const text_screen& screen) {
     while (!window_closed()) {
-      result = read_input(answer_wait_ms, code);
-      if (result == ERR) continue;
-      if (is_resize(result, code)) {
+      clear_resize_signal();
+      const std::optional<terminal_input> input = next_input(0);
+      if (!input) {
+        sleep_until_input();
+        continue;
+      }
+      if (input->resize) {
         resized(screen);
         continue;
       }
       if (too_small()) continue;
-      return true;
+      return input->key;
     }
-    return false;
+    return std::nullopt;
   }
 
   // Shows a box over the screen until answered (answered() returns true) or closed.
   template <typename answer_check>
   void run_box(const text_screen& screen, message_box box, answer_check answered) {
-    read_keys(screen, 0);  // keys typed before the box stay the converter's
+    read_keys(screen);  // keys typed before the box stay the converter's
     box_ = std::move(box);
     show(screen);
-    int result = ERR;
-    int code = 0;
-    while (next_key(screen, result, code) && !answered(result, code)) {
+    for (std::optional<std::string> key = next_key(screen); key && !answered(*key);
+         key = next_key(screen)) {
     }
     box_.reset();
     show(screen);
@@ -275,8 +348,12 @@ class terminal_front_end final : public front_end {
   SCREEN* terminal_;
   int input_;
   bool input_gone_ = false;
+  // An input read too far, by a sequence that ended before it.
+  std::optional<curses_input> pending_;
   bool unicode_;
   colour_mode colours_;
+  // What curses takes of a mouse report before it gives KEY_MOUSE, without the ESC.
+  std::string mouse_report_start_;
   key_queue keys_;
   std::optional<message_box> box_;
   uint64_t shown_version_ = 0;
@@ -298,6 +375,16 @@ bool locale_is_utf8() {
 std::string shown_type(const char* terminal_type) {
   const char* type_name = terminal_type != nullptr ? terminal_type : std::getenv("TERM");
   return type_name != nullptr ? type_name : "(unset)";
+}
+
+// The start of a mouse report as the terminal type describes it ("ESC [ M"
+// or "ESC [ <"), without its ESC.
+std::string mouse_report_start() {
+  const char* start = tigetstr("kmous");
+  if (start == nullptr || start == reinterpret_cast<const char*>(-1) || start[0] != escape_byte) {
+    return "[M";
+  }
+  return start + 1;
 }
 
 bool can_place_cursor() {
@@ -326,7 +413,17 @@ SCREEN* open_terminal(std::FILE* output, std::FILE* input, const char* terminal_
   return terminal;
 }
 
-void set_up_modes() {
+// No output flow control: after a Ctrl+S a write to the terminal would block,
+// and with it the program, a close signal included, until a Ctrl+Q.
+void stop_output_flow_control(int input) {
+  termios modes{};
+  if (tcgetattr(input, &modes) != 0) return;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+  tcsetattr(input, TCSANOW, &modes);
+  def_prog_mode();  // so that curses, when it sets its modes again, keeps this one
+}
+
+void set_up_modes(int input) {
   cbreak();  // Ctrl+C stays a signal
   noecho();
   nonl();
@@ -336,6 +433,7 @@ void set_up_modes() {
   define_key("\033OM", KEY_ENTER);
   curs_set(0);
   set_escdelay(escape_delay_ms);
+  stop_output_flow_control(input);
 }
 
 }  // namespace
@@ -359,11 +457,13 @@ std::unique_ptr<front_end> make_terminal_front_end_on(std::FILE* output, std::FI
     std::setlocale(LC_CTYPE, previous_locale.c_str());
     return nullptr;
   }
-  set_up_modes();
+  set_up_modes(fileno(input));
+  watch_resizes();  // after newterm, which installs curses' own handler
   const colour_mode colours = set_up_colours();
   guard_curses_session(fileno(output), fileno(input));
   active_terminal = terminal;
-  return std::make_unique<terminal_front_end>(terminal, fileno(input), unicode, colours);
+  return std::make_unique<terminal_front_end>(terminal, fileno(input), unicode, colours,
+                                              mouse_report_start());
 }
 
 std::unique_ptr<front_end> make_terminal_front_end(std::string& why_not) {

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -204,6 +207,44 @@ std::unique_ptr<front_end> open_front_end(pseudo_terminal& terminal,
   return front;
 }
 
+// Types keys for a call on the test's thread that waits for them, once
+// `awaited` went out. When it does not come in time the keys are typed all
+// the same, and again until the call returned (keys typed before the call
+// looked may count as typed ahead): a slow machine fails the test rather than
+// leaving the call waiting for ever.
+class typist {
+ public:
+  typist(pseudo_terminal& terminal, std::string awaited, std::function<void()> type_keys)
+      : typist(
+            terminal, [&terminal, awaited] { return terminal.wait_for_sent(awaited); },
+            std::move(type_keys)) {}
+  // The same once `ready` returns, true when the state the keys are for came.
+  typist(pseudo_terminal& terminal, std::function<bool()> ready, std::function<void()> type_keys)
+      : thread_([this, &terminal, ready = std::move(ready), type_keys = std::move(type_keys)] {
+          saw_it_ = ready();
+          type_keys();
+          while (!saw_it_ && !call_returned_) {
+            terminal.wait_until_read();
+            if (!call_returned_) type_keys();
+          }
+        }) {}
+  ~typist() { finish(); }
+  typist(const typist&) = delete;
+  typist& operator=(const typist&) = delete;
+
+  // The call returned; true when the awaited state came before the keys were typed.
+  bool finish() {
+    call_returned_ = true;
+    if (thread_.joinable()) thread_.join();
+    return saw_it_;
+  }
+
+ private:
+  std::atomic<bool> saw_it_{false};
+  std::atomic<bool> call_returned_{false};
+  std::thread thread_;  // last: it starts once the flags are there
+};
+
 // All keys the front end hands out for what was typed.
 std::vector<std::string> keys_for(const std::string& typed, const char* type = "xterm-256color") {
   scoped_locale locale("C.UTF-8");
@@ -390,6 +431,100 @@ TEST(terminal_front_end, screen_changes_are_shown_at_most_about_sixty_times_a_se
   EXPECT_TRUE(terminal.wait_for_sent("Fertig!"));
 }
 
+// The state letter of one of this process's threads, from /proc: 'S' while it sleeps.
+char thread_state(pid_t thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t end_of_name = line.rfind(')');
+  return end_of_name == std::string::npos || end_of_name + 2 >= line.size() ? '?'
+                                                                            : line[end_of_name + 2];
+}
+
+pid_t this_thread_id() {
+  return static_cast<pid_t>(syscall(SYS_gettid));
+}
+
+// As the converter's key loops poll, with the sleep between the polls.
+std::string next_key_polled(front_end& front, const text_screen& screen) {
+  for (;;) {
+    front.wait_for_input(screen);
+    std::string key = front.poll_key(screen);
+    if (!key.empty() || front.window_closed()) return key;
+  }
+}
+
+TEST(terminal_front_end_wait, sleeps_until_a_key_comes) {
+  scoped_locale locale("C.UTF-8");
+  pseudo_terminal terminal(80, 25);
+  auto front = open_front_end(terminal);
+  ASSERT_NE(front, nullptr);
+  text_screen screen;
+  screen.print_item("Warte");
+  const pid_t waiter = this_thread_id();
+  typist typing(
+      terminal,
+      [&] {
+        return terminal.wait_for_sent("Warte") &&
+               pseudo_terminal::wait_until([&] { return thread_state(waiter) == 'S'; });
+      },
+      [&] { terminal.type("5"); });
+  front->wait_for_input(screen);  // shows the screen, then sleeps
+  EXPECT_EQ(front->poll_key(screen), "5");
+  EXPECT_TRUE(typing.finish());
+}
+
+// The terminal tells of a new size with SIGWINCH, which may land on any
+// thread; the sleeping one must wake and draw the screen anew all the same.
+TEST(terminal_front_end_wait, resize_signalled_on_another_thread_wakes_it_to_redraw) {
+  scoped_locale locale("C.UTF-8");
+  pseudo_terminal terminal(60, 20);
+  auto front = open_front_end(terminal);
+  ASSERT_NE(front, nullptr);
+  text_screen screen;
+  screen.print_item("Banner");
+  const pid_t waiter = this_thread_id();
+  typist typing(
+      terminal,
+      [&] {
+        if (!terminal.wait_for_sent("enlarge") ||
+            !pseudo_terminal::wait_until([&] { return thread_state(waiter) == 'S'; })) {
+          return false;
+        }
+        terminal.resize(80, 25);  // raised on this thread
+        return terminal.wait_for_sent("Banner");
+      },
+      [&] { terminal.type("5"); });
+  EXPECT_EQ(next_key_polled(*front, screen), "5");
+  EXPECT_TRUE(typing.finish());  // drawn anew before the key came
+}
+
+// A close signal handled on another thread never interrupts the sleep: only a
+// wait that also watches for close signals ends.
+TEST(terminal_front_end_wait, close_signal_on_another_thread_ends_the_sleep) {
+  EXPECT_EXIT(
+      {
+        alarm(30);  // only a hang reaches it, also on a busy machine
+        install_close_signals();
+        pseudo_terminal terminal(80, 25);
+        scoped_locale locale("C.UTF-8");
+        std::string why_not;
+        auto front =
+            make_terminal_front_end_on(terminal.output(), terminal.input(), "xterm", why_not);
+        if (!front) std::_Exit(3);
+        const pid_t waiter = this_thread_id();
+        std::thread signaller([waiter] {
+          while (thread_state(waiter) != 'S') std::this_thread::yield();
+          pthread_kill(pthread_self(), SIGTERM);
+        });
+        text_screen screen;
+        front->wait_for_input(screen);
+        signaller.join();
+        std::_Exit(front->window_closed() ? 0 : 4);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST(terminal_front_end, prompt_wait_ignores_keys_typed_before_it) {
   scoped_locale locale("C.UTF-8");
   pseudo_terminal terminal(80, 25);
@@ -401,16 +536,9 @@ TEST(terminal_front_end, prompt_wait_ignores_keys_typed_before_it) {
   front->poll_key(screen);        // now in the key buffer
   terminal.type_and_settle("z");  // still in the terminal
   screen.write_bottom_row("Press any key to continue");
-  std::atomic<bool> typed_after{false};
-  std::thread typist([&] {
-    if (terminal.wait_for_sent("Press any key")) {
-      typed_after = true;
-      terminal.type("y");
-    }
-  });
+  typist typing(terminal, "Press any key", [&] { terminal.type("y"); });
   front->wait_for_new_key(screen);
-  typist.join();
-  EXPECT_TRUE(typed_after);
+  EXPECT_TRUE(typing.finish());  // typed after the prompt showed
   EXPECT_EQ(front->poll_key(screen), "");
 }
 
@@ -450,12 +578,10 @@ TEST_P(terminal_answer_cases, error_box_takes_its_answer_typed_while_it_shows) {
   text_screen screen;
   front->poll_key(screen);
   terminal.type_and_settle("7");  // typed ahead: stays the converter's
-  std::thread typist([&] {
-    if (terminal.wait_for_sent("Unhandled Error #53")) terminal.type(GetParam().typed);
-  });
+  typist typing(terminal, "Unhandled Error #53", [&] { terminal.type(GetParam().typed); });
   const bool yes = front->ask_continue(screen, "Unhandled Error #53",
                                        "open_for_reading x\x1b[2J.wav\nFile not found\nContinue?");
-  typist.join();
+  EXPECT_TRUE(typing.finish());
   EXPECT_EQ(yes, GetParam().yes);
   // The box text went out before the answer was read; the reader may still be behind.
   EXPECT_TRUE(terminal.wait_for_sent("x\xe2\x86\x90[2J.wav"));
@@ -481,11 +607,9 @@ TEST(terminal_front_end, critical_box_is_acknowledged_by_a_key) {
   auto front = open_front_end(terminal);
   ASSERT_NE(front, nullptr);
   text_screen screen;
-  std::thread typist([&] {
-    if (terminal.wait_for_sent("Out of memory")) terminal.type("\r");
-  });
+  typist typing(terminal, "Out of memory", [&] { terminal.type("\r"); });
   front->show_critical(screen, "Critical Error #7", "Out of memory");
-  typist.join();
+  EXPECT_TRUE(typing.finish());
   EXPECT_NE(terminal.sent().find("Critical Error #7"), std::string::npos);
 }
 
@@ -521,6 +645,7 @@ TEST_P(terminal_restore_cases, terminal_modes_come_back) {
   pseudo_terminal terminal(80, 25);
   ASSERT_TRUE(terminal.modes().c_lflag & ECHO);
   ASSERT_TRUE(terminal.modes().c_lflag & ICANON);
+  ASSERT_TRUE(terminal.modes().c_iflag & IXON);
   {
     auto front = open_front_end(terminal);
     ASSERT_NE(front, nullptr);
@@ -528,14 +653,17 @@ TEST_P(terminal_restore_cases, terminal_modes_come_back) {
     front->poll_key(screen);
     EXPECT_FALSE(terminal.modes().c_lflag & ECHO);
     EXPECT_FALSE(terminal.modes().c_lflag & ICANON);
-    EXPECT_TRUE(terminal.modes().c_lflag & ISIG);  // Ctrl+C stays a signal
+    EXPECT_TRUE(terminal.modes().c_lflag & ISIG);   // Ctrl+C stays a signal
+    EXPECT_FALSE(terminal.modes().c_iflag & IXON);  // Ctrl+S stops no output
     if (call_finish) {
       front->finish(screen);
       EXPECT_TRUE(terminal.modes().c_lflag & ECHO);
+      EXPECT_TRUE(terminal.modes().c_iflag & IXON);
     }
   }
   EXPECT_TRUE(terminal.modes().c_lflag & ECHO);
   EXPECT_TRUE(terminal.modes().c_lflag & ICANON);
+  EXPECT_TRUE(terminal.modes().c_iflag & IXON);
   EXPECT_TRUE(terminal.wait_for_sent("\x1b[?1049l"));  // out of the alternate screen
 }
 
@@ -574,7 +702,9 @@ TEST_P(terminal_crash_cases, terminal_is_restored_on_the_way_down) {
         std::string why_not;
         auto front =
             make_terminal_front_end_on(terminal.output(), terminal.input(), "xterm", why_not);
-        if (!front || (terminal.modes().c_lflag & ECHO)) std::_Exit(3);
+        if (!front || (terminal.modes().c_lflag & ECHO) || (terminal.modes().c_iflag & IXON)) {
+          std::_Exit(3);
+        }
         GetParam().crash();
         std::_Exit(4);
       },
@@ -582,6 +712,7 @@ TEST_P(terminal_crash_cases, terminal_is_restored_on_the_way_down) {
   ASSERT_TRUE(terminal.wait_for_sent("\x1b[?1049h"));  // the child did take it over
   EXPECT_TRUE(terminal.modes().c_lflag & ECHO);
   EXPECT_TRUE(terminal.modes().c_lflag & ICANON);
+  EXPECT_TRUE(terminal.modes().c_iflag & IXON);
   EXPECT_TRUE(terminal.wait_for_sent("\x1b[?1049l"));
 }
 
@@ -612,6 +743,42 @@ INSTANTIATE_TEST_SUITE_P(
 namespace platform {
 namespace {
 
+const char* const terminal_types[] = {"xterm-256color", "screen", "vt100", "linux", "ansi"};
+
+// Keys a terminal type does not describe are read whole all the same: Shift
+// keeps a cursor key; with Ctrl or Alt (also as a leading ESC) it gives nothing.
+TEST(terminal_front_end_hostile, modified_cursor_keys_on_every_terminal_type) {
+  for (const char* type : terminal_types) {
+    EXPECT_EQ(keys_for("\x1b[1;2A\x1b[1;2B\x1b[1;5C\x1b[1;3D\x1b[1;6A\x1b\x1b[D\x1b\x1bOC"
+                       "7",
+                       type),
+              (std::vector<std::string>{key_up, key_down, "7"}))
+        << type;
+  }
+}
+
+// Editing and function keys, mouse reports and paste markers: whether the
+// type describes them (a scan code) or not (nothing), none of their bytes is
+// a key, and the key typed after them is.
+TEST(terminal_front_end_hostile, no_byte_of_a_sequence_is_a_key_on_any_terminal_type) {
+  const char* const sequences[] = {"\x1b[3~",       "\x1b[2~",       "\x1b[1~",       "\x1b[4~",
+                                   "\x1b[5~",       "\x1b[15~",      "\x1b[24~",      "\x1b[[E",
+                                   "\x1bOP",        "\x1b[<0;1;19M", "\x1b[<0;1;19m", "\x1b[M 12",
+                                   "\x1b[32;1;19M", "\x1b[200~",     "\x1b[201~",     "\x1b[?1;2c"};
+  for (const char* type : terminal_types) {
+    for (const char* sequence : sequences) {
+      const std::vector<std::string> keys = keys_for(std::string(sequence) + "7", type);
+      ASSERT_FALSE(keys.empty()) << type << " " << testing::PrintToString(std::string(sequence));
+      EXPECT_EQ(keys.back(), "7") << type << " " << testing::PrintToString(std::string(sequence));
+      for (size_t i = 0; i + 1 < keys.size(); ++i) {
+        EXPECT_TRUE(keys[i].size() == 2 && keys[i][0] == '\0')
+            << type << " " << testing::PrintToString(std::string(sequence)) << " gave "
+            << testing::PrintToString(keys[i]);
+      }
+    }
+  }
+}
+
 // tmux's own terminal type describes no keypad Enter; tmux sends it as ESC O M all the same.
 TEST(terminal_front_end_hostile, keypad_enter_is_enter_on_every_terminal_type) {
   for (const char* type : {"xterm-256color", "tmux-256color", "screen", "vt100"}) {
@@ -625,14 +792,13 @@ TEST(terminal_front_end_hostile, keypad_enter_answers_the_error_box_with_yes) {
   auto front = open_front_end(terminal, "tmux-256color");
   ASSERT_NE(front, nullptr);
   text_screen screen;
-  std::thread typist([&] {
-    if (!terminal.wait_for_sent("Unhandled Error #53")) return;
+  typist typing(terminal, "Unhandled Error #53", [&] {
     terminal.type("\x1bOM");
     // Taken for no answer, the sequence leaves the box to this "n".
     if (terminal.wait_until_read()) terminal.type("n");
   });
   EXPECT_TRUE(front->ask_continue(screen, "Unhandled Error #53", "File not found\nContinue?"));
-  typist.join();
+  EXPECT_TRUE(typing.finish());
 }
 
 // Keys typed while only the request to enlarge shows are not acted on; once
@@ -707,14 +873,11 @@ TEST_P(terminal_box_names, error_box_shows_a_utf8_name_as_such) {
   auto front = open_front_end(terminal);
   ASSERT_NE(front, nullptr);
   text_screen screen;
-  std::thread typist([&] {
-    terminal.wait_for_sent("Unhandled Error #53");
-    terminal.type("n");
-  });
+  typist typing(terminal, "Unhandled Error #53", [&] { terminal.type("n"); });
   EXPECT_FALSE(front->ask_continue(screen, "Unhandled Error #53",
                                    "open_for_reading \"M\xc3\xa4"
                                    "dchen\x1b[2J\xe4.wav\""));
-  typist.join();
+  EXPECT_TRUE(typing.finish());
   EXPECT_TRUE(terminal.wait_for_sent(GetParam().shown)) << terminal.sent();
 }
 

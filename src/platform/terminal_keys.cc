@@ -69,9 +69,4 @@ bool is_resize(int result, int code) {
   return result == KEY_CODE_YES && code == KEY_RESIZE;
 }
 
-bool is_enter(int result, int code) {
-  return (result == KEY_CODE_YES && code == KEY_ENTER) ||
-         (result == OK && (code == '\r' || code == '\n'));
-}
-
 }  // namespace platform

@@ -13,7 +13,4 @@ std::string key_for(int result, int code);
 // The terminal changed its size: no key, but the screen must be drawn anew.
 bool is_resize(int result, int code);
 
-// Enter, in each of the forms terminals send it.
-bool is_enter(int result, int code);
-
 }  // namespace platform

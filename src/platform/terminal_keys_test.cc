@@ -55,30 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         input_case{"umlaut_as_its_code_page_byte", OK, 0xE4, "\x84"},
         input_case{"character_without_a_glyph_gives_nothing", OK, 0x20AC, ""},
         // The character U+0103 has the number of KEY_UP: a character, not the cursor key.
-        input_case{"character_numbered_like_a_key_code", OK, KEY_UP, ""}),
+        input_case{"character_numbered_like_a_key_code", OK, KEY_UP, ""},
+        input_case{"character_numbered_like_keypad_enter", OK, KEY_ENTER, ""},
+        input_case{"key_code_numbered_like_return", KEY_CODE_YES, '\r', ""}),
     [](const testing::TestParamInfo<input_case>& info) { return info.param.name; });
-
-struct enter_case {
-  const char* name;
-  int result;
-  int code;
-  bool enter;
-};
-
-class terminal_enter_cases : public testing::TestWithParam<enter_case> {};
-
-TEST_P(terminal_enter_cases, enter_is_told_by_result_and_code_together) {
-  EXPECT_EQ(is_enter(GetParam().result, GetParam().code), GetParam().enter);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    inputs, terminal_enter_cases,
-    testing::Values(enter_case{"keypad_enter", KEY_CODE_YES, KEY_ENTER, true},
-                    enter_case{"return", OK, '\r', true}, enter_case{"line_feed", OK, '\n', true},
-                    enter_case{"key_code_numbered_like_return", KEY_CODE_YES, '\r', false},
-                    enter_case{"character_numbered_like_keypad_enter", OK, KEY_ENTER, false},
-                    enter_case{"space", OK, ' ', false}),
-    [](const testing::TestParamInfo<enter_case>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace platform

@@ -2,21 +2,30 @@
 // pane of 80 x 25, the test types keys and reads the pane back.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "support/expected_image.h"
 #include "support/tmux_session.h"
 #include "support/virtual_run.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using test_support::joined;
+using test_support::planned_track;
+using test_support::ramp;
+using test_support::scratch_folder;
 using test_support::tmux_server;
 
 const std::string banner = "             ZELTORIN v03 Pimbrask";
@@ -132,6 +141,10 @@ struct signal_case {
 
 class terminal_in_tmux_signals : public testing::TestWithParam<signal_case> {};
 
+std::string modes_file(const tmux_server& server) {
+  return (server.folder() / "stty").string();
+}
+
 // The program's one child process, once it is there.
 pid_t only_child_of(pid_t parent) {
   pid_t child = 0;
@@ -144,35 +157,35 @@ pid_t only_child_of(pid_t parent) {
   return child;
 }
 
-// Runs the program with `arguments` as an interactive shell does, as the
-// foreground job; after it the shell writes `stty -a` to `modes_file` and
-// exits with the status it saw (128 + n for a program killed by signal n).
-bool start_as_foreground_job(tmux_server& server, const std::string& modes_file,
-                             const std::vector<std::string>& arguments) {
+// The program run as an interactive shell runs it, as the foreground job; the
+// terminal's modes as the shell finds them afterwards go to the pane's folder,
+// and the shell exits with the status it saw (128 + n for a program killed by
+// signal n, which leaves no core file behind).
+bool start_in_shell(tmux_server& server, const std::vector<std::string>& arguments) {
   const std::string script =
-      "modes=$1; shift; ulimit -c 0; set -m; \"$@\"; status=$?; stty -a > \"$modes\"; "
-      "exit $status";
-  std::vector<std::string> command = {"sh", "-c", script, "sh", modes_file, ZELTORIN_BINARY};
+      "set -m; ulimit -c 0; modes=$1; shift; \"$@\"; status=$?; stty -a > \"$modes\"; exit $status";
+  std::vector<std::string> command = {"sh",           "-c", script, "sh", modes_file(server),
+                                      ZELTORIN_BINARY};
   command.insert(command.end(), arguments.begin(), arguments.end());
   return server.start(command);
 }
 
-// The words of the `stty -a` the shell wrote.
-std::vector<std::string> mode_flags(const std::string& modes_file) {
-  std::ifstream modes(modes_file);
+// The words of `stty -a`, as in "-ixon" or "icanon".
+std::vector<std::string> mode_flags(std::istream& text) {
   std::vector<std::string> flags;
-  for (std::string flag; modes >> flag;) {
+  for (std::string flag; text >> flag;) {
     if (!flag.empty() && flag.back() == ';') flag.pop_back();
     flags.push_back(flag);
   }
   return flags;
 }
 
-// Echo, line editing and CR to NL are on again.
-void expect_shell_modes(const std::string& modes_file) {
-  const std::vector<std::string> flags = mode_flags(modes_file);
+// Echo, line editing, CR to NL and output flow control are on again after the program.
+void expect_shell_modes_after_the_program(tmux_server& server) {
+  std::ifstream modes(modes_file(server));
+  const std::vector<std::string> flags = mode_flags(modes);
   ASSERT_FALSE(flags.empty()) << "stty did not run";
-  for (const char* wanted : {"echo", "icanon", "icrnl"}) {
+  for (const char* wanted : {"echo", "icanon", "icrnl", "ixon"}) {
     EXPECT_NE(std::find(flags.begin(), flags.end(), wanted), flags.end()) << wanted;
   }
 }
@@ -182,8 +195,7 @@ void expect_shell_modes(const std::string& modes_file) {
 TEST_P(terminal_in_tmux_signals, close_signal_at_the_prompt_restores_the_terminal) {
   SKIP_WITHOUT_TMUX();
   tmux_server server;
-  const std::string modes_file = (server.folder() / "stty").string();
-  ASSERT_TRUE(start_as_foreground_job(server, modes_file, {}));
+  ASSERT_TRUE(start_in_shell(server, {}));
   ASSERT_TRUE(server.wait_for_row(24, prompt)) << joined(server.rows());
   if (GetParam().key != nullptr) {
     server.keys({GetParam().key});
@@ -194,7 +206,7 @@ TEST_P(terminal_in_tmux_signals, close_signal_at_the_prompt_restores_the_termina
   }
   EXPECT_EQ(server.wait_for_exit(), std::optional<int>(0));
   EXPECT_EQ(server.pane("#{alternate_on}"), "0");
-  expect_shell_modes(modes_file);
+  expect_shell_modes_after_the_program(server);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,15 +232,14 @@ TEST_P(terminal_in_tmux_ending_signals, signal_at_the_track_list_restores_the_te
   std::ofstream(wav, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
-  const std::string modes_file = (server.folder() / "stty").string();
-  ASSERT_TRUE(start_as_foreground_job(server, modes_file, {wav}));
+  ASSERT_TRUE(start_in_shell(server, {wav}));
   ASSERT_TRUE(server.wait_for_text("Mit Enter Einstellung beenden")) << joined(server.rows());
   const pid_t program = only_child_of(std::stoi(server.pane("#{pane_pid}")));
   ASSERT_GT(program, 0);
   ASSERT_EQ(kill(program, GetParam().number), 0);
   EXPECT_EQ(server.wait_for_exit(), std::optional<int>(128 + GetParam().number));
   EXPECT_EQ(server.pane("#{alternate_on}"), "0");
-  expect_shell_modes(modes_file);
+  expect_shell_modes_after_the_program(server);
 }
 
 INSTANTIATE_TEST_SUITE_P(signals, terminal_in_tmux_ending_signals,
@@ -242,5 +253,89 @@ INSTANTIATE_TEST_SUITE_P(signals, terminal_in_tmux_ending_signals,
                          [](const testing::TestParamInfo<signal_case>& info) {
                            return info.param.name;
                          });
+
+// One track the list lets the user switch, so that it waits for keys.
+std::vector<std::string> one_switchable_track(const scratch_folder& folder) {
+  std::vector<planned_track> tracks = {{"a.wav", "a", 1, 7819, ramp(3000, 5), 8, "1", "1", {}}};
+  return test_support::write_inputs(folder, tracks);
+}
+
+// Context switches of a process so far, voluntary or not.
+long context_switches(pid_t process) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  long total = 0;
+  for (std::string line; std::getline(status, line);) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos || line.find("ctxt_switches") == std::string::npos) continue;
+    total += std::stol(line.substr(colon + 1));
+  }
+  return total;
+}
+
+// Processor time a process used so far, user and system, in clock ticks.
+long processor_ticks(pid_t process) {
+  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::vector<std::string> values;
+  for (std::string value; fields >> value;) values.push_back(value);
+  // utime and stime, fields 14 and 15 of the line, 12 and 13 after the name.
+  return values.size() > 12 ? std::stol(values[11]) + std::stol(values[12]) : -1;
+}
+
+// Waiting for a key costs no wake-ups: the program sleeps until a key, a
+// resize or a close signal comes, and each of those still acts at once.
+TEST(terminal_in_tmux,
+     program_waiting_at_the_track_list_sleeps_and_wakes_for_a_resize_and_sigterm) {
+  SKIP_WITHOUT_TMUX();
+  scratch_folder folder;
+  tmux_server server;
+  ASSERT_TRUE(start_in_shell(server, one_switchable_track(folder)));
+  ASSERT_TRUE(server.wait_for_text(">01 a")) << joined(server.rows());
+  const pid_t program = only_child_of(std::stoi(server.pane("#{pane_pid}")));
+  ASSERT_GT(program, 0);
+  const long switches_before = context_switches(program);
+  const long ticks_before = processor_ticks(program);
+  std::this_thread::sleep_for(5s);  // idle time to measure, not a wait for a state
+  EXPECT_LE(context_switches(program) - switches_before, 20);
+  // Nor does it spin: well under a second of the processor in those 5 s.
+  EXPECT_LT(processor_ticks(program) - ticks_before, sysconf(_SC_CLK_TCK));
+  EXPECT_GT(switches_before, 0);  // the counts were read at all
+  EXPECT_GE(ticks_before, 0);
+
+  server.tmux({"resize-window", "-t", "t", "-x", "60", "-y", "20"});
+  EXPECT_TRUE(server.wait_for_text("enlarge")) << joined(server.rows());
+  server.tmux({"resize-window", "-t", "t", "-x", "80", "-y", "25"});
+  EXPECT_TRUE(server.wait_for_text(">01 a")) << joined(server.rows());
+  ASSERT_EQ(kill(program, SIGTERM), 0);
+  EXPECT_EQ(server.wait_for_exit(), std::optional<int>(0));
+  expect_shell_modes_after_the_program(server);
+}
+
+// Ctrl+S would stop the terminal's output, and a screen update would then
+// block the program, a close signal included, until Ctrl+Q. Output flow
+// control is off while the program runs and on again after it.
+TEST(terminal_in_tmux, ctrl_s_neither_stops_the_screen_nor_blocks_a_close_signal) {
+  SKIP_WITHOUT_TMUX();
+  scratch_folder folder;
+  tmux_server server;
+  ASSERT_TRUE(start_in_shell(server, one_switchable_track(folder)));
+  ASSERT_TRUE(server.wait_for_text(">01 a")) << joined(server.rows());
+  const pid_t program = only_child_of(std::stoi(server.pane("#{pane_pid}")));
+  ASSERT_GT(program, 0);
+  std::istringstream modes_while_running(
+      test_support::run_command({"stty", "-a", "-F", server.pane("#{pane_tty}")}).output);
+  const std::vector<std::string> flags = mode_flags(modes_while_running);
+  EXPECT_NE(std::find(flags.begin(), flags.end(), "-ixon"), flags.end()) << joined(flags);
+
+  server.keys({"C-s"});
+  server.keys({"Right"});  // 8 to 4 bits: the list is drawn anew
+  EXPECT_TRUE(server.wait_for_text("4 Bit")) << joined(server.rows());
+  ASSERT_EQ(kill(program, SIGTERM), 0);
+  // A generous cut-off, for a program that hangs in its write.
+  EXPECT_EQ(server.wait_for_exit(), std::optional<int>(0));
+  expect_shell_modes_after_the_program(server);
+}
 
 }  // namespace

@@ -31,6 +31,8 @@ class virtual_front_end : public front_end {
 
   void screen_changed(const text_screen& screen) override;
   std::string poll_key(const text_screen& screen) override;
+  // The script types as soon as the program polls: nothing to wait for.
+  void wait_for_input(const text_screen&) override {}
   void wait_for_new_key(const text_screen& screen) override;
   bool ask_continue(const text_screen& screen, std::string_view title,
                     std::string_view text) override;
