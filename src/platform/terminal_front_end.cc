@@ -122,14 +122,13 @@ class terminal_front_end final : public front_end {
                     std::string_view text) override {
     if (finished_) return false;
     bool yes = false;
-    run_box(screen, box_for(title, text, U"Y / Enter = Yes      N = No"),
-            [&yes](const std::string& key) {
-              if (key == key_enter || key == "y" || key == "Y") {
-                yes = true;
-                return true;
-              }
-              return key == "n" || key == "N";
-            });
+    run_box(screen, box_for(title, text, yes_no_hint), [&yes](const std::string& key) {
+      if (key == key_enter || key == "y" || key == "Y") {
+        yes = true;
+        return true;
+      }
+      return key == "n" || key == "N";
+    });
     return yes;
   }
 
