@@ -190,6 +190,17 @@ void expect_shell_modes_after_the_program(tmux_server& server) {
   }
 }
 
+// The program started in a shell on one track that the list lets the user
+// switch, so that it waits for keys there; its process, or 0.
+pid_t program_at_the_track_list(tmux_server& server, const scratch_folder& folder) {
+  std::vector<planned_track> tracks = {{"a.wav", "a", 1, 7819, ramp(3000, 5), 8, "1", "1", {}}};
+  if (!start_in_shell(server, test_support::write_inputs(folder, tracks)) ||
+      !server.wait_for_text(">01 a")) {
+    return 0;
+  }
+  return only_child_of(std::stoi(server.pane("#{pane_pid}")));
+}
+
 // A close signal at the prompt ends the program with 0 and hands the terminal
 // back: a shell command after it finds echo and line editing on again.
 TEST_P(terminal_in_tmux_signals, close_signal_at_the_prompt_restores_the_terminal) {
@@ -223,19 +234,10 @@ class terminal_in_tmux_ending_signals : public testing::TestWithParam<signal_cas
 // the program still dies of it: the shell sees the usual status.
 TEST_P(terminal_in_tmux_ending_signals, signal_at_the_track_list_restores_the_terminal) {
   SKIP_WITHOUT_TMUX();
+  scratch_folder folder;
   tmux_server server;
-  const std::string wav = (server.folder() / "song.wav").string();
-  // Mono at 7819 Hz can switch to 4 bits, so the track list waits for keys.
-  test_support::wav_fields fields;
-  fields.sample_rate = 7819;
-  const std::vector<uint8_t> bytes = test_support::make_wav(fields, 5000);
-  std::ofstream(wav, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(start_in_shell(server, {wav}));
-  ASSERT_TRUE(server.wait_for_text("Mit Enter Einstellung beenden")) << joined(server.rows());
-  const pid_t program = only_child_of(std::stoi(server.pane("#{pane_pid}")));
-  ASSERT_GT(program, 0);
+  const pid_t program = program_at_the_track_list(server, folder);
+  ASSERT_GT(program, 0) << joined(server.rows());
   ASSERT_EQ(kill(program, GetParam().number), 0);
   EXPECT_EQ(server.wait_for_exit(), std::optional<int>(128 + GetParam().number));
   EXPECT_EQ(server.pane("#{alternate_on}"), "0");
@@ -253,12 +255,6 @@ INSTANTIATE_TEST_SUITE_P(signals, terminal_in_tmux_ending_signals,
                          [](const testing::TestParamInfo<signal_case>& info) {
                            return info.param.name;
                          });
-
-// One track the list lets the user switch, so that it waits for keys.
-std::vector<std::string> one_switchable_track(const scratch_folder& folder) {
-  std::vector<planned_track> tracks = {{"a.wav", "a", 1, 7819, ramp(3000, 5), 8, "1", "1", {}}};
-  return test_support::write_inputs(folder, tracks);
-}
 
 // Context switches of a process so far, voluntary or not.
 long context_switches(pid_t process) {
@@ -291,10 +287,8 @@ TEST(terminal_in_tmux,
   SKIP_WITHOUT_TMUX();
   scratch_folder folder;
   tmux_server server;
-  ASSERT_TRUE(start_in_shell(server, one_switchable_track(folder)));
-  ASSERT_TRUE(server.wait_for_text(">01 a")) << joined(server.rows());
-  const pid_t program = only_child_of(std::stoi(server.pane("#{pane_pid}")));
-  ASSERT_GT(program, 0);
+  const pid_t program = program_at_the_track_list(server, folder);
+  ASSERT_GT(program, 0) << joined(server.rows());
   const long switches_before = context_switches(program);
   const long ticks_before = processor_ticks(program);
   std::this_thread::sleep_for(5s);  // idle time to measure, not a wait for a state
@@ -320,10 +314,8 @@ TEST(terminal_in_tmux, ctrl_s_neither_stops_the_screen_nor_blocks_a_close_signal
   SKIP_WITHOUT_TMUX();
   scratch_folder folder;
   tmux_server server;
-  ASSERT_TRUE(start_in_shell(server, one_switchable_track(folder)));
-  ASSERT_TRUE(server.wait_for_text(">01 a")) << joined(server.rows());
-  const pid_t program = only_child_of(std::stoi(server.pane("#{pane_pid}")));
-  ASSERT_GT(program, 0);
+  const pid_t program = program_at_the_track_list(server, folder);
+  ASSERT_GT(program, 0) << joined(server.rows());
   std::istringstream modes_while_running(
       test_support::run_command({"stty", "-a", "-F", server.pane("#{pane_tty}")}).output);
   const std::vector<std::string> flags = mode_flags(modes_while_running);
