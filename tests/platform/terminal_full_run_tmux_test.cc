@@ -29,9 +29,7 @@ using test_support::scratch_folder;
 using test_support::tmux_server;
 using test_support::write_inputs;
 
-// The closing prompt comes only after the 16 MiB image is written: a
-// sanitizer build under a full ctest -j8 may take a while for that.
-constexpr auto conversion_patience = 60s;
+using test_support::conversion_patience;
 
 // Track 1 is the only switchable one; at 4 bits its 19998 samples store 9999
 // bytes, odd in front of the stereo track 2, so an alignment byte follows.

@@ -20,8 +20,7 @@ using test_support::ramp;
 using test_support::scratch_folder;
 using test_support::tmux_server;
 
-// The image is written after the last answer: time for a sanitizer build under load.
-constexpr auto conversion_patience = std::chrono::milliseconds(60000);
+using test_support::conversion_patience;
 
 // Keys whose sequences hold digits, as tmux sends them whatever the terminal type.
 void type_keys_that_answer_nothing(tmux_server& server) {

@@ -5,23 +5,21 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/expected_image.h"
+#include "support/process_run.h"
 #include "support/tmux_session.h"
 #include "support/virtual_run.h"
 
 namespace {
 
-using namespace std::chrono_literals;
 using test_support::joined;
 using test_support::planned_track;
 using test_support::ramp;
@@ -256,30 +254,6 @@ INSTANTIATE_TEST_SUITE_P(signals, terminal_in_tmux_ending_signals,
                            return info.param.name;
                          });
 
-// Context switches of a process so far, voluntary or not.
-long context_switches(pid_t process) {
-  std::ifstream status("/proc/" + std::to_string(process) + "/status");
-  long total = 0;
-  for (std::string line; std::getline(status, line);) {
-    const size_t colon = line.find(':');
-    if (colon == std::string::npos || line.find("ctxt_switches") == std::string::npos) continue;
-    total += std::stol(line.substr(colon + 1));
-  }
-  return total;
-}
-
-// Processor time a process used so far, user and system, in clock ticks.
-long processor_ticks(pid_t process) {
-  std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::vector<std::string> values;
-  for (std::string value; fields >> value;) values.push_back(value);
-  // utime and stime, fields 14 and 15 of the line, 12 and 13 after the name.
-  return values.size() > 12 ? std::stol(values[11]) + std::stol(values[12]) : -1;
-}
-
 // Waiting for a key costs no wake-ups: the program sleeps until a key, a
 // resize or a close signal comes, and each of those still acts at once.
 TEST(terminal_in_tmux,
@@ -289,14 +263,9 @@ TEST(terminal_in_tmux,
   tmux_server server;
   const pid_t program = program_at_the_track_list(server, folder);
   ASSERT_GT(program, 0) << joined(server.rows());
-  const long switches_before = context_switches(program);
-  const long ticks_before = processor_ticks(program);
-  std::this_thread::sleep_for(5s);  // idle time to measure, not a wait for a state
-  EXPECT_LE(context_switches(program) - switches_before, 20);
-  // Nor does it spin: well under a second of the processor in those 5 s.
-  EXPECT_LT(processor_ticks(program) - ticks_before, sysconf(_SC_CLK_TCK));
-  EXPECT_GT(switches_before, 0);  // the counts were read at all
-  EXPECT_GE(ticks_before, 0);
+  // Asleep in a poll without a time limit: no tick wakes it, only a key, a
+  // resize or a close signal.
+  EXPECT_TRUE(test_support::wait_until([&] { return test_support::asleep_until_input(program); }));
 
   server.tmux({"resize-window", "-t", "t", "-x", "60", "-y", "20"});
   EXPECT_TRUE(server.wait_for_text("enlarge")) << joined(server.rows());

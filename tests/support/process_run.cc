@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace test_support {
@@ -91,22 +92,42 @@ void write_all(int descriptor, const std::string& bytes) {
   }
 }
 
-// True while the process is blocked in read(0, ...): the kernel shows the
-// system call number and its first argument only for a task that sleeps in it,
-// and a read of a pipe sleeps only when the pipe is empty.
-// Blocked in the read of standard input, or in the wait for it: the pipe
-// front end waits in a poll of its input without a time limit.
-bool blocked_reading_standard_input(pid_t child) {
-  std::ifstream syscall_file("/proc/" + std::to_string(child) + "/syscall");
+// The kernel shows the system call number and its arguments only for a task
+// that sleeps in it; nullopt while the process runs or is gone.
+struct sleeping_call {
   long number = -1;
-  std::string first, second, third;
-  if (!(syscall_file >> number >> first >> second >> third)) return false;
-  if (number == SYS_read) return first == "0x0";
-  const auto no_time_limit = [](const std::string& hex) {
-    return (std::stoull(hex, nullptr, 16) & 0xffffffffULL) == 0xffffffffULL;
-  };
-  return number == SYS_poll && no_time_limit(third);
+  std::string first, second, third;  // arguments, in hexadecimal
+};
+std::optional<sleeping_call> sleeping_in(pid_t process) {
+  std::ifstream syscall_file("/proc/" + std::to_string(process) + "/syscall");
+  sleeping_call call;
+  if (!(syscall_file >> call.number >> call.first >> call.second >> call.third)) return {};
+  return call;
 }
+
+bool poll_without_time_limit(const sleeping_call& call) {
+  return call.number == SYS_poll &&
+         (std::stoull(call.third, nullptr, 16) & 0xffffffffULL) == 0xffffffffULL;
+}
+
+// Blocked in the read of standard input (a read of a pipe sleeps only when
+// the pipe is empty), or in the wait for it: the pipe front end waits in a
+// poll of its input without a time limit.
+bool blocked_reading_standard_input(pid_t child) {
+  const std::optional<sleeping_call> call = sleeping_in(child);
+  if (!call) return false;
+  if (call->number == SYS_read) return call->first == "0x0";
+  return poll_without_time_limit(*call);
+}
+
+}  // namespace
+
+bool asleep_until_input(pid_t process) {
+  const std::optional<sleeping_call> call = sleeping_in(process);
+  return call && poll_without_time_limit(*call);
+}
+
+namespace {
 
 // Forks the child with its three pipes; leaves the test's ends in in[1], out[0], err[0].
 pid_t start_child(const std::vector<std::string>& arguments, const process_options& options,

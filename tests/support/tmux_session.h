@@ -12,8 +12,12 @@
 
 namespace test_support {
 
-// How long a wait for the screen or the end of the program may take.
+// How long a wait for the screen or the end of the program may take: cut-offs
+// for a hang only, never the way a test waits.
 inline constexpr std::chrono::milliseconds tmux_patience{15000};
+// The closing prompt comes only after the 16 MiB image is written: a
+// sanitizer build under a full ctest -j8 may take a while for that.
+inline constexpr std::chrono::milliseconds conversion_patience{60000};
 
 struct command_result {
   int status = -1;  // exit code, -1 when it did not exit normally
