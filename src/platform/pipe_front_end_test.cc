@@ -2,30 +2,22 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include "platform/close_signals.h"
 #include "platform/text_screen.h"
+#include "support/thread_state.h"
 
 namespace platform {
 namespace {
 
-// The state letter of one of this process's threads, from /proc.
-char thread_state(pid_t thread) {
-  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const size_t end_of_name = line.rfind(')');
-  return end_of_name == std::string::npos || end_of_name + 2 >= line.size() ? '?'
-                                                                            : line[end_of_name + 2];
-}
+using test_support::this_thread_id;
+using test_support::thread_state;
 
 // The signal is handled on another thread, so it never interrupts the waiting
 // read: only a wait that also watches for close signals ends. The same holds
@@ -39,7 +31,7 @@ TEST(pipe_front_end_death, a_close_signal_that_does_not_interrupt_the_wait_still
         if (pipe(keys) != 0) _exit(3);  // the writing end stays open: no input, no end of it
         std::FILE* sink = std::fopen("/dev/null", "w");
         pipe_front_end front(keys[0], sink, sink);
-        const auto waiter = static_cast<pid_t>(syscall(SYS_gettid));
+        const auto waiter = this_thread_id();
         std::thread signaller([waiter] {
           while (thread_state(waiter) != 'S') std::this_thread::yield();
           pthread_kill(pthread_self(), SIGTERM);

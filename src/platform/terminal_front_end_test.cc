@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,7 +14,6 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -28,6 +26,7 @@
 #include "platform/close_signals.h"
 #include "platform/keys.h"
 #include "platform/text_screen.h"
+#include "support/thread_state.h"
 
 // ncurses never frees what a failed newterm allocated; not ours to fix.
 extern "C" const char* __lsan_default_suppressions() {
@@ -38,6 +37,9 @@ extern "C" const char* __lsan_default_suppressions() {
 // its master side and reads what ncurses sends there.
 namespace platform {
 namespace {
+
+using test_support::this_thread_id;
+using test_support::thread_state;
 
 using namespace std::chrono_literals;
 
@@ -429,20 +431,6 @@ TEST(terminal_front_end, screen_changes_are_shown_at_most_about_sixty_times_a_se
   front->screen_changed(screen);
   front->poll_key(screen);
   EXPECT_TRUE(terminal.wait_for_sent("Fertig!"));
-}
-
-// The state letter of one of this process's threads, from /proc: 'S' while it sleeps.
-char thread_state(pid_t thread) {
-  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const size_t end_of_name = line.rfind(')');
-  return end_of_name == std::string::npos || end_of_name + 2 >= line.size() ? '?'
-                                                                            : line[end_of_name + 2];
-}
-
-pid_t this_thread_id() {
-  return static_cast<pid_t>(syscall(SYS_gettid));
 }
 
 // As the converter's key loops poll, with the sleep between the polls.
