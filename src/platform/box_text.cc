@@ -1,5 +1,6 @@
 #include "platform/box_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -8,6 +9,10 @@
 
 namespace platform {
 namespace {
+
+// Stands for a line break that is no break of the box's lines: no file name
+// and no message holds a NUL byte.
+constexpr char kept_line_break = '\0';
 
 struct character_range {
   char32_t first;
@@ -49,10 +54,20 @@ std::u32string box_glyphs(std::string_view text, bool (*fits)(char32_t)) {
       continue;
     }
     const auto byte = static_cast<uint8_t>(text.front());
-    glyphs.push_back(byte == '\n' ? U'\n' : cp437_glyph(byte));
+    if (byte == '\n') {
+      glyphs.push_back(U'\n');
+    } else {
+      glyphs.push_back(cp437_glyph(byte == kept_line_break ? '\n' : byte));
+    }
     text.remove_prefix(1);
   }
   return glyphs;
+}
+
+std::string one_box_line(std::string_view line) {
+  std::string kept(line);
+  std::replace(kept.begin(), kept.end(), '\n', kept_line_break);
+  return kept;
 }
 
 std::string box_text_utf8(std::string_view text) {

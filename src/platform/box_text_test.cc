@@ -47,7 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
         box_text_case{"byte_of_no_utf8_form_as_its_glyph", "\xe4\xff\x80", "\u03a3 \u00c7"},
         box_text_case{"overlong_form_as_glyphs", "\xe0\x80\xaf", "\u03b1\u00c7\u00bb"},
         box_text_case{"surrogate_as_glyphs", "\xed\xa0\x80", "\u03c6\u00e1\u00c7"},
-        box_text_case{"cut_sequence_as_glyphs", "\xe2\x82", "\u0393\u00e9"}),
+        box_text_case{"cut_sequence_as_glyphs", "\xe2\x82", "\u0393\u00e9"},
+        box_text_case{"line_breaks_kept_in_a_line_as_glyphs_the_others_stay",
+                      one_box_line("open \"a\n\nb\x1b\"") + "\nFile not found",
+                      "open \"a\u25d9\u25d9b\u2190\"\nFile not found"}),
     [](const testing::TestParamInfo<box_text_case>& info) { return info.param.name; });
 
 bool ascii_only(char32_t character) {
@@ -64,6 +67,11 @@ TEST(box_text, a_character_the_caller_refuses_shows_as_glyphs_of_its_bytes) {
                                "d")),
             "M\u00e4"
             "d");
+}
+
+// Also where the terminal shows nothing but ASCII look-alikes: one glyph a byte.
+TEST(box_text, a_line_break_kept_in_a_line_is_one_glyph_whatever_the_caller_refuses) {
+  EXPECT_EQ(box_glyphs(one_box_line("a\nb\n") + "\nc", ascii_only), U"a\u25d9b\u25d9\nc");
 }
 
 }  // namespace

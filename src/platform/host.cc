@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/box_text.h"
 #include "platform/files.h"
 #include "platform/program_exit.h"
 
@@ -149,7 +150,9 @@ bool host::report(const std::optional<file_failure>& failure) {
   if (!failure) return true;
   const int number = static_cast<int>(failure->number);
   const std::string title = "Unhandled Error #" + std::to_string(number);
-  const std::string text = failure->place + "\n" + error_message(failure->number) + "\n\nContinue?";
+  // The place is one line, however many line breaks the path in it holds.
+  const std::string text =
+      one_box_line(failure->place) + "\n" + error_message(failure->number) + "\n\nContinue?";
   const bool go_on = front_.ask_continue(screen_, title, text);
   if (front_.window_closed()) exit_now(end_reason::window_closed);
   if (!go_on) exit_now(end_reason::error_declined);

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/box_text.h"
+#include "platform/message_box.h"
+#include "platform/utf8.h"
 #include "support/memory_files.h"
 #include "support/virtual_front_end.h"
 #include "support/virtual_run.h"
@@ -37,6 +40,37 @@ TEST(error_report, missing_file_shows_error_53_with_its_place_and_yes_goes_on) {
   EXPECT_NE(front.error_boxes()[0].text.find("File not found"), std::string::npos);
   EXPECT_NE(front.error_boxes()[0].text.find("Continue?"), std::string::npos);
   EXPECT_FALSE(folder.exists("missing.wav"));
+}
+
+// The box's lines as a terminal shows them, as UTF-8.
+std::vector<std::string> box_lines_shown(std::string_view text) {
+  std::vector<std::string> lines;
+  for (const std::u32string& line : make_box(U"", box_glyphs(text), yes_no_hint).lines) {
+    lines.push_back(utf8_of(line));
+  }
+  return lines;
+}
+
+// Thirty line breaks in a name would push the message and the question out
+// of the box: they show as glyphs, and the path stays one line of the text.
+TEST(error_report, line_breaks_in_a_path_stay_inside_its_line_of_the_box) {
+  test_support::scratch_folder folder;
+  virtual_front_end front;
+  front.script_answers({true});
+  host sys(front, "");
+  file_handle handle = no_file;
+  EXPECT_FALSE(
+      sys.open_for_reading(folder.argument_path("a" + std::string(30, '\n') + "b.wav"), handle));
+  ASSERT_EQ(front.error_boxes().size(), 1u);
+  std::vector<std::string> lines = box_lines_shown(front.error_boxes()[0].text);
+  ASSERT_GE(lines.size(), 4u);
+  const std::vector<std::string> last_three(lines.end() - 3, lines.end());
+  EXPECT_EQ(last_three, (std::vector<std::string>{"File not found", "", "Continue?"}));
+  std::string place;
+  for (auto line = lines.begin(); line != lines.end() - 3; ++line) place += *line;
+  std::string glyphs;
+  for (int i = 0; i < 30; ++i) glyphs += "\u25d9";
+  EXPECT_EQ(place, "open_for_reading \"" + folder.path() + "a" + glyphs + "b.wav\"");
 }
 
 TEST(error_report, no_ends_the_program_at_once_without_the_prompt) {

@@ -94,6 +94,51 @@ INSTANTIATE_TEST_SUITE_P(
                     name_case{"ascii", "C", "a<[2Jb*.wav"}),
     [](const testing::TestParamInfo<name_case>& info) { return info.param.name; });
 
+class terminal_in_tmux_line_breaks : public testing::TestWithParam<name_case> {};
+
+// Thirty line breaks in a missing file's name: they show as glyphs in the
+// path's line, and the message and the question stay in the box under it.
+TEST_P(terminal_in_tmux_line_breaks, line_breaks_of_a_file_name_leave_message_and_question) {
+  SKIP_WITHOUT_TMUX();
+  tmux_server server;
+  const std::string missing = (server.folder() / ("a" + std::string(30, '\n') + "b.wav")).string();
+  ASSERT_TRUE(server.start({ZELTORIN_BINARY, missing}, GetParam().locale));
+  ASSERT_TRUE(server.wait_for_text("Unhandled Error #53")) << joined(server.rows());
+  const auto answers_shown = [](const std::vector<std::string>& rows) {
+    return joined(rows).find("Y / Enter = Yes      N = No") != std::string::npos;
+  };
+  ASSERT_TRUE(server.wait_for_screen(answers_shown)) << joined(server.rows());
+  const std::vector<std::string> rows = server.rows();
+  const auto row_with = [&rows](const std::string& text) {
+    return std::find_if(rows.begin(), rows.end(), [&text](const std::string& row) {
+      return row.find(text) != std::string::npos;
+    });
+  };
+  const auto title = row_with("Unhandled Error #53");
+  const auto message = row_with("File not found");
+  ASSERT_LT(title, message) << joined(rows);
+  ASSERT_GT(rows.end() - message, 2) << joined(rows);
+  EXPECT_NE(message[2].find("Continue?"), std::string::npos) << joined(rows);
+  EXPECT_NE(message[-1].find("b.wav\""), std::string::npos) << joined(rows);
+  std::string name_rows;  // the rows of the path
+  for (auto row = title + 1; row != message; ++row) name_rows += *row;
+  size_t glyphs = 0;
+  for (size_t at = name_rows.find(GetParam().shown); at != std::string::npos;
+       at = name_rows.find(GetParam().shown, at + 1)) {
+    ++glyphs;
+  }
+  EXPECT_EQ(glyphs, 30u) << joined(rows);
+  server.keys({"n"});
+  EXPECT_EQ(server.wait_for_exit(), std::optional<int>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(locales, terminal_in_tmux_line_breaks,
+                         testing::Values(name_case{"unicode", "C.UTF-8", "\xe2\x97\x99"},
+                                         name_case{"ascii", "C", "#"}),
+                         [](const testing::TestParamInfo<name_case>& info) {
+                           return info.param.name;
+                         });
+
 // A start folder deeper than the error box is high, and a file missing there:
 // the path gives way in its middle, and the box still shows what went wrong,
 // the question and the keys that answer it.

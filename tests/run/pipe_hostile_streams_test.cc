@@ -61,6 +61,12 @@ void PrintTo(const box_name_case& item, std::ostream* out) {
 
 class pipe_box_names : public testing::TestWithParam<box_name_case> {};
 
+std::string repeated(const std::string& text, int count) {
+  std::string all;
+  for (int i = 0; i < count; ++i) all += text;
+  return all;
+}
+
 // The error box names the file; no byte of the name may steer the terminal
 // standard error goes to, and a name in UTF-8 reads as the user wrote it.
 TEST_P(pipe_box_names, error_box_on_standard_error_shows_the_name_safely) {
@@ -96,7 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   "M\xe4"
                                   "dchen.wav",
                                   "M\u03a3"
-                                  "dchen.wav"}),
+                                  "dchen.wav"},
+                    // The message stays on the line under the place.
+                    box_name_case{"line_breaks", "a" + std::string(30, '\n') + "b.wav",
+                                  "a" + repeated("\u25d9", 30) + "b.wav"}),
     [](const testing::TestParamInfo<box_name_case>& info) { return info.param.name; });
 
 // Shift+Up from xterm at the format question is no "1" nor "2": format 3 is
