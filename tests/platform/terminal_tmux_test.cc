@@ -101,8 +101,11 @@ class terminal_in_tmux_line_breaks : public testing::TestWithParam<name_case> {}
 TEST_P(terminal_in_tmux_line_breaks, line_breaks_of_a_file_name_leave_message_and_question) {
   SKIP_WITHOUT_TMUX();
   tmux_server server;
-  const std::string missing = (server.folder() / ("a" + std::string(30, '\n') + "b.wav")).string();
-  ASSERT_TRUE(server.start({ZELTORIN_BINARY, missing}, GetParam().locale));
+  // Named from its folder, whatever the folder is called.
+  const std::string missing = "a" + std::string(30, '\n') + "b.wav";
+  ASSERT_TRUE(server.start({"sh", "-c", "cd \"$1\" && exec \"$2\" \"$3\"", "sh",
+                            server.folder().string(), ZELTORIN_BINARY, missing},
+                           GetParam().locale));
   ASSERT_TRUE(server.wait_for_text("Unhandled Error #53")) << joined(server.rows());
   const auto answers_shown = [](const std::vector<std::string>& rows) {
     return joined(rows).find("Y / Enter = Yes      N = No") != std::string::npos;
