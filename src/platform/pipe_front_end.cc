@@ -1,9 +1,9 @@
 #include "platform/pipe_front_end.h"
 
 #include <poll.h>
-#include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "platform/box_text.h"
 #include "platform/close_signals.h"
@@ -19,7 +19,9 @@ pipe_front_end::pipe_front_end(int input_descriptor, std::FILE* screen_output,
     : input_(input_descriptor),
       screen_output_(screen_output),
       message_output_(message_output),
-      keys_([this] { return read_byte(); }) {}
+      // Bytes as a script types them, with no timing to tell a lone ESC from
+      // the start of a sequence; CR LF ends a line as CR or LF alone does.
+      keys_(key_decoder_options{key_characters::bytes, false, true}) {}
 
 std::string pipe_front_end::poll_key(const text_screen&) {
   return read_key();
@@ -56,29 +58,36 @@ void pipe_front_end::finish(const text_screen& screen) {
 }
 
 std::string pipe_front_end::read_key() {
-  if (closed_) return {};
-  std::string key = keys_.next_key();
-  if (key.empty()) closed_ = true;
-  return key;
+  while (!closed_) {
+    if (const std::optional<std::string> input = keys_.next_input()) {
+      if (!input->empty()) return *input;  // an input that answers nothing is no key here
+    } else if (!read_block()) {
+      closed_ = true;
+    }
+  }
+  return {};
 }
 
-int pipe_front_end::read_byte() {
-  unsigned char byte = 0;
+bool pipe_front_end::read_block() {
   while (!close_requested()) {
     // Input or a close signal, whichever comes first: a signal between the
     // flag test and a plain read would leave the read blocked.
     pollfd waits[2] = {{input_, POLLIN, 0}, {close_signal_descriptor(), POLLIN, 0}};
     if (::poll(waits, 2, -1) < 0) {
       if (errno == EINTR) continue;
-      return -1;
+      return false;
     }
     if (waits[1].revents != 0) continue;
-    const ssize_t got = ::read(input_, &byte, 1);
-    if (got == 1) return byte;
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    return -1;
+    switch (keys_.read_from(input_)) {
+      case key_stream::read_outcome::bytes:
+        return true;
+      case key_stream::read_outcome::nothing_yet:
+        continue;
+      case key_stream::read_outcome::end:
+        return false;
+    }
   }
-  return -1;
+  return false;
 }
 
 void pipe_front_end::show_box(std::string_view title, std::string_view text,

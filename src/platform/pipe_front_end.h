@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/front_end.h"
-#include "platform/pipe_keys.h"
+#include "platform/key_stream.h"
 
 namespace platform {
 
@@ -34,8 +34,9 @@ class pipe_front_end : public front_end {
  private:
   // The next key of the input; empty at its end (the window is then closed).
   std::string read_key();
-  // One byte, or -1 at the end of the input or on a close signal.
-  int read_byte();
+  // Reads the next block of the input, waiting for it; false at its end or on
+  // a close signal.
+  bool read_block();
   // A box's title and text on the message stream, with no control byte of
   // theirs, the whole text however long; then the keys that answer it, if any.
   void show_box(std::string_view title, std::string_view text, std::string_view answers = {});
@@ -45,7 +46,7 @@ class pipe_front_end : public front_end {
   int input_;
   std::FILE* screen_output_;
   std::FILE* message_output_;
-  pipe_key_decoder keys_;
+  key_stream keys_;
   bool closed_ = false;
 };
 

@@ -45,11 +45,12 @@ int resize_signal_descriptor() {
   return wake_pipe[0];
 }
 
-void clear_resize_signal() {
-  if (wake_pipe[0] < 0) return;
+bool clear_resize_signal() {
+  if (wake_pipe[0] < 0) return false;
   std::array<char, 64> bytes{};
-  while (::read(wake_pipe[0], bytes.data(), bytes.size()) > 0) {
-  }
+  bool changed = false;
+  while (::read(wake_pipe[0], bytes.data(), bytes.size()) > 0) changed = true;
+  return changed;
 }
 
 }  // namespace platform

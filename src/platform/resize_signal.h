@@ -9,7 +9,7 @@ namespace platform {
 void watch_resizes();
 // Readable once the size changed since the last clear; -1 before watch_resizes.
 int resize_signal_descriptor();
-// Forgets the changes so far, before a look at the input, where curses reports them.
-void clear_resize_signal();
+// Forgets the changes so far; true when there was one since the last clear.
+bool clear_resize_signal();
 
 }  // namespace platform

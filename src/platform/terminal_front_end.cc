@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <wchar.h>
 
@@ -20,12 +21,11 @@
 #include "platform/cp437.h"
 #include "platform/curses_wide.h"
 #include "platform/enlarge_message.h"
-#include "platform/escape_sequence.h"
+#include "platform/key_stream.h"
 #include "platform/keys.h"
 #include "platform/message_box.h"
 #include "platform/resize_signal.h"
 #include "platform/terminal_colours.h"
-#include "platform/terminal_keys.h"
 #include "platform/terminal_restore.h"
 
 namespace platform {
@@ -34,9 +34,8 @@ namespace {
 using steady = std::chrono::steady_clock;
 // About 60 pictures a second are plenty; printing must not wait for the terminal.
 constexpr auto refresh_interval = std::chrono::milliseconds(16);
-constexpr int escape_delay_ms = 25;
-
-constexpr int escape_byte = 0x1B;
+// An ESC with nothing after it for this long is the Escape key itself.
+constexpr auto escape_wait = std::chrono::milliseconds(25);
 
 SCREEN* active_terminal = nullptr;
 
@@ -49,33 +48,21 @@ bool no_character_fits(char32_t) {
   return false;
 }
 
-// The input gave out: the terminal hung up, or its descriptor is no good.
-bool input_gone(int descriptor) {
-  pollfd input{descriptor, POLLIN, 0};
-  return poll(&input, 1, 0) == 1 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+// The terminal's keys as the decoder takes them: Alt with a key comes as an
+// ESC and the key together; characters as the locale encodes them.
+key_decoder_options terminal_key_options(bool unicode) {
+  return {unicode ? key_characters::utf8 : key_characters::ascii, true, false};
 }
-
-// One input as curses gives it: ERR (none), OK and a character, or KEY_CODE_YES and a key code.
-struct curses_input {
-  int result = ERR;
-  int code = 0;
-};
-
-// One input read whole: a key (empty for one that gives none) or a new size.
-struct terminal_input {
-  bool resize = false;
-  std::string key;
-};
 
 class terminal_front_end final : public front_end {
  public:
-  terminal_front_end(SCREEN* terminal, int input, bool unicode, colour_mode colours,
-                     std::string mouse_report_start)
+  terminal_front_end(SCREEN* terminal, int input, int output, bool unicode, colour_mode colours)
       : terminal_(terminal),
         input_(input),
+        output_(output),
+        input_keys_(terminal_key_options(unicode)),
         unicode_(unicode),
-        colours_(colours),
-        mouse_report_start_(std::move(mouse_report_start)) {}
+        colours_(colours) {}
   terminal_front_end(const terminal_front_end&) = delete;
   terminal_front_end& operator=(const terminal_front_end&) = delete;
 
@@ -92,6 +79,11 @@ class terminal_front_end final : public front_end {
   std::string poll_key(const text_screen& screen) override {
     if (finished_) return "";
     read_keys(screen);
+    if (keys_.waiting() == 0 && input_keys_.waiting_for_more()) {
+      // A lone ESC is the Escape key only after a short wait: not long to block.
+      sleep_until_input();
+      read_keys(screen);
+    }
     if (keys_.waiting() == 0) {
       show_if_changed(screen);  // the caller waits for a key: let it see what it waits on
     } else {
@@ -102,7 +94,6 @@ class terminal_front_end final : public front_end {
 
   void wait_for_input(const text_screen& screen) override {
     if (finished_) return;
-    clear_resize_signal();  // a resize from now on wakes the sleep; one before shows as an input
     read_keys(screen);
     if (keys_.waiting() > 0 || window_closed()) return;
     show_if_changed(screen);
@@ -112,8 +103,7 @@ class terminal_front_end final : public front_end {
   void wait_for_new_key(const text_screen& screen) override {
     if (finished_) return;
     keys_.discard_all();
-    pending_.reset();
-    flushinp();  // typed before the prompt showed: not an answer to it
+    discard_typed_input();  // typed before the prompt showed: not an answer to it
     show_if_changed(screen);
     next_key(screen);
   }
@@ -149,71 +139,54 @@ class terminal_front_end final : public front_end {
   }
 
  private:
-  // One input, waiting up to wait_ms for it; first the one put back, if any.
-  // ERR also comes at once, again and again, from a terminal that is gone.
-  curses_input read_input(int wait_ms) {
-    if (pending_) {
-      const curses_input input = *pending_;
-      pending_.reset();
-      return input;
+  // The next input decoded from what the terminal sent, without waiting;
+  // nullopt when none is complete. A lone ESC that waited long enough is one.
+  std::optional<std::string> next_input() {
+    for (;;) {
+      if (std::optional<std::string> input = input_keys_.next_input()) return input;
+      if (!read_arrived()) break;
     }
-    if (input_gone_) return {};
-    wtimeout(stdscr, wait_ms);
-    wint_t code = 0;
-    const int result = wget_wch(stdscr, &code);
-    if (result == ERR && input_gone(input_)) input_gone_ = true;
-    return {result, static_cast<int>(code)};
+    if (input_keys_.waiting_for_more() && escape_wait_left() == 0) {
+      input_keys_.time_out();
+      return input_keys_.next_input();
+    }
+    return std::nullopt;
   }
 
-  // The next input read whole, waiting up to wait_ms for its start; nullopt when none came.
-  std::optional<terminal_input> next_input(int wait_ms) {
-    const curses_input input = read_input(wait_ms);
-    if (input.result == ERR) return std::nullopt;
-    if (is_resize(input.result, input.code)) return terminal_input{true, {}};
-    if (input.result == KEY_CODE_YES && input.code == KEY_MOUSE) {
-      // Curses knows how a mouse report starts, but leaves the rest of it
-      // unread while the program asks for no mouse events.
-      read_sequence(mouse_report_start_);
-      return terminal_input{false, {}};
+  // One block of what the terminal sent, if anything came; false when nothing
+  // did. The end of the input, or an error on it, means the terminal is gone.
+  bool read_arrived() {
+    if (input_gone_) return false;
+    pollfd input{input_, POLLIN, 0};
+    if (poll(&input, 1, 0) != 1) return false;
+    if ((input.revents & POLLNVAL) != 0) {
+      input_gone_ = true;
+      return false;
     }
-    if (input.result == OK && input.code == escape_byte) {
-      return terminal_input{false, after_escape()};
+    switch (input_keys_.read_from(input_)) {
+      case key_stream::read_outcome::bytes:
+        last_arrival_ = steady::now();
+        return true;
+      case key_stream::read_outcome::nothing_yet:
+        return false;
+      case key_stream::read_outcome::end:
+        input_gone_ = true;
+        return false;
     }
-    return terminal_input{false, key_for(input.result, input.code)};
+    return false;
   }
 
-  // Curses handed out an ESC because it knew no key that starts so: the
-  // sequence, if one follows, is read here whole, so that its digits answer nothing.
-  std::string after_escape() {
-    const escape_reading reading = read_sequence({});
-    if (reading.sequence) return reading.key;
-    if (!pending_ || is_resize(pending_->result, pending_->code)) return "\x1b";  // Escape alone
-    // Alt with a key arrives as an ESC and the key at once: the key, read
-    // whole, gives nothing the converter takes.
-    next_input(0);
-    return {};
+  // Milliseconds until a waiting ESC counts as the Escape key; 0 when it does.
+  int escape_wait_left() const {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(last_arrival_ + escape_wait - steady::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
   }
 
-  // Reads the rest of an escape sequence whose first bytes after the ESC
-  // curses took already (`taken`); an input read past its end is put back.
-  escape_reading read_sequence(std::string_view taken) {
-    // Curses waited for the byte after a lone ESC already; the rest of a
-    // sequence may arrive in pieces.
-    int wait_ms = taken.empty() ? 0 : escape_delay_ms;
-    const escape_reading reading = read_escape_sequence([&]() -> int {
-      if (!taken.empty()) {
-        const int byte = static_cast<unsigned char>(taken.front());
-        taken.remove_prefix(1);
-        return byte;
-      }
-      const curses_input input = read_input(wait_ms);
-      wait_ms = escape_delay_ms;
-      if (input.result == OK) return input.code;
-      if (input.result != ERR) pending_ = input;  // a key or a resize of its own
-      return -1;
-    });
-    if (reading.left_over >= 0) pending_ = curses_input{OK, reading.left_over};
-    return reading;
+  // Everything the terminal sent so far goes unanswered, the key in progress too.
+  void discard_typed_input() {
+    input_keys_.discard();
+    while (read_arrived()) input_keys_.discard();
   }
 
   message_box box_for(std::string_view title, std::string_view text,
@@ -222,42 +195,37 @@ class terminal_front_end final : public front_end {
     return make_box(box_glyphs(title, fits), box_glyphs(text, fits), hint);
   }
 
-  // Everything the terminal has into the key buffer, waiting for nothing.
+  // Everything the terminal has into the key buffer, waiting for nothing. The
+  // keys first: until a new size is drawn, they were typed at the old one.
   void read_keys(const text_screen& screen) {
-    while (const std::optional<terminal_input> input = next_input(0)) {
-      if (input->resize) {
-        resized(screen);
-        continue;
-      }
+    while (const std::optional<std::string> input = next_input()) {
       if (too_small()) continue;  // typed blind: the user sees only the request to enlarge
-      if (!input->key.empty()) keys_.type(input->key);
+      if (!input->empty()) keys_.type(*input);
     }
+    follow_resizes(screen);
   }
 
-  // Sleeps until the terminal has input, the size changed or a close signal came.
+  // Sleeps until the terminal has input, the size changed or a close signal
+  // came; with a lone ESC waiting, only until it counts as the Escape key.
   void sleep_until_input() const {
+    if (input_gone_) return;  // the window counts as closed: nothing to wait for
     pollfd waits[3] = {{input_, POLLIN, 0},
                        {resize_signal_descriptor(), POLLIN, 0},
                        {close_signal_descriptor(), POLLIN, 0}};
-    poll(waits, 3, -1);
+    poll(waits, 3, input_keys_.waiting_for_more() ? escape_wait_left() : -1);
   }
 
   // The next input (a key that gives nothing included), redrawing on resizes;
   // nullopt when the window was closed first.
   std::optional<std::string> next_key(const text_screen& screen) {
     while (!window_closed()) {
-      clear_resize_signal();
-      const std::optional<terminal_input> input = next_input(0);
+      const std::optional<std::string> input = next_input();
       if (!input) {
+        follow_resizes(screen);
         sleep_until_input();
-        continue;
+      } else if (!too_small()) {
+        return input;
       }
-      if (input->resize) {
-        resized(screen);
-        continue;
-      }
-      if (too_small()) continue;
-      return input->key;
     }
     return std::nullopt;
   }
@@ -275,7 +243,15 @@ class terminal_front_end final : public front_end {
     show(screen);
   }
 
-  void resized(const text_screen& screen) {
+  // Takes on a size the terminal reported since the last look, and draws anew.
+  void follow_resizes(const text_screen& screen) {
+    const bool signalled = clear_resize_signal();
+    // Without the signal's pipe, the size is looked at every time.
+    if (!signalled && resize_signal_descriptor() >= 0) return;
+    winsize size{};
+    if (ioctl(output_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+    if (!signalled && size.ws_row == getmaxy(stdscr) && size.ws_col == getmaxx(stdscr)) return;
+    resizeterm(size.ws_row, size.ws_col);
     werase(stdscr);  // nothing of the old size may stay behind
     show(screen);
   }
@@ -346,13 +322,14 @@ class terminal_front_end final : public front_end {
 
   SCREEN* terminal_;
   int input_;
+  int output_;
   bool input_gone_ = false;
-  // An input read too far, by a sequence that ended before it.
-  std::optional<curses_input> pending_;
+  // The terminal's bytes, read here rather than by curses, whose own timer
+  // would cut a key whose bytes arrive apart.
+  key_stream input_keys_;
+  steady::time_point last_arrival_{};
   bool unicode_;
   colour_mode colours_;
-  // What curses takes of a mouse report before it gives KEY_MOUSE, without the ESC.
-  std::string mouse_report_start_;
   key_queue keys_;
   std::optional<message_box> box_;
   uint64_t shown_version_ = 0;
@@ -374,16 +351,6 @@ bool locale_is_utf8() {
 std::string shown_type(const char* terminal_type) {
   const char* type_name = terminal_type != nullptr ? terminal_type : std::getenv("TERM");
   return type_name != nullptr ? type_name : "(unset)";
-}
-
-// The start of a mouse report as the terminal type describes it ("ESC [ M"
-// or "ESC [ <"), without its ESC.
-std::string mouse_report_start() {
-  const char* start = tigetstr("kmous");
-  if (start == nullptr || start == reinterpret_cast<const char*>(-1) || start[0] != escape_byte) {
-    return "[M";
-  }
-  return start + 1;
 }
 
 bool can_place_cursor() {
@@ -427,11 +394,12 @@ void set_up_modes(int input) {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
+  // The keypad in application mode (the program reads the keys itself, curses
+  // only sends the switch), and a refresh that never stops half-way for keys
+  // waiting to be read.
   keypad(stdscr, TRUE);
-  // The keypad's Enter in application mode, which not every terminal type describes.
-  define_key("\033OM", KEY_ENTER);
+  typeahead(-1);
   curs_set(0);
-  set_escdelay(escape_delay_ms);
   stop_output_flow_control(input);
 }
 
@@ -461,8 +429,8 @@ std::unique_ptr<front_end> make_terminal_front_end_on(std::FILE* output, std::FI
   const colour_mode colours = set_up_colours();
   guard_curses_session(fileno(output), fileno(input));
   active_terminal = terminal;
-  return std::make_unique<terminal_front_end>(terminal, fileno(input), unicode, colours,
-                                              mouse_report_start());
+  return std::make_unique<terminal_front_end>(terminal, fileno(input), fileno(output), unicode,
+                                              colours);
 }
 
 std::unique_ptr<front_end> make_terminal_front_end(std::string& why_not) {

@@ -38,6 +38,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace platform {
 namespace {
 
+using test_support::bytes_read_by_thread;
 using test_support::this_thread_id;
 using test_support::thread_state;
 
@@ -290,6 +291,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "12",
                  {"2"}},
         key_case{"escape_alone", "\x1b", {"\x1b"}},
+        key_case{"keypad_digits_in_application_mode", "\x1bOr\x1bOq\x1bOM", {"2", "1", key_enter}},
+        key_case{"stray_lead_byte_costs_no_key",
+                 "\xc3"
+                 "2",
+                 {"2"}},
         key_case{"ctrl_with_an_arrow_gives_nothing",
                  "\x1b[1;5A"
                  "5",
@@ -530,6 +536,50 @@ TEST(terminal_front_end, prompt_wait_ignores_keys_typed_before_it) {
   EXPECT_EQ(front->poll_key(screen), "");
 }
 
+// A key split after its ESC: the ESC alone became the Escape key once its
+// wait ran out, and the rest of the key, however late, answers nothing.
+TEST(terminal_front_end, rest_of_a_key_after_its_escape_timed_out_answers_nothing) {
+  scoped_locale locale("C.UTF-8");
+  pseudo_terminal terminal(80, 25);
+  auto front = open_front_end(terminal);
+  ASSERT_NE(front, nullptr);
+  text_screen screen;
+  terminal.type_and_settle("\x1b");
+  EXPECT_EQ(front->poll_key(screen), "\x1b");
+  terminal.type_and_settle("[2~5");
+  EXPECT_EQ(front->poll_key(screen), "5");
+  EXPECT_EQ(front->poll_key(screen), "");
+}
+
+// A key half typed before the prompt: its rest is no answer to the prompt.
+TEST(terminal_front_end, prompt_wait_ignores_the_rest_of_a_key_begun_before_it) {
+  scoped_locale locale("C.UTF-8");
+  pseudo_terminal terminal(80, 25);
+  auto front = open_front_end(terminal);
+  ASSERT_NE(front, nullptr);
+  text_screen screen;
+  front->poll_key(screen);
+  terminal.type_and_settle("\x1b[1");  // Alt+Up, its first half
+  screen.write_bottom_row("Press any key to continue");
+  const pid_t waiter = this_thread_id();
+  std::atomic<bool> answer_typed{false};
+  typist typing(terminal, "Press any key", [&] {
+    const long long before = bytes_read_by_thread(waiter);
+    terminal.type(";3A");
+    // Taken, and the wait goes on: then the answer.
+    if (pseudo_terminal::wait_until([&] {
+          return bytes_read_by_thread(waiter) >= before + 3 && thread_state(waiter) == 'S';
+        })) {
+      answer_typed = true;
+      terminal.type("y");
+    }
+  });
+  front->wait_for_new_key(screen);
+  const bool ended_by_the_answer = answer_typed;
+  EXPECT_TRUE(typing.finish());
+  EXPECT_TRUE(ended_by_the_answer);
+}
+
 TEST(terminal_front_end, prompt_wait_ends_when_the_window_is_closed) {
   pseudo_terminal terminal(80, 25);
   // In a child process: the close flag cannot be taken back.
@@ -746,8 +796,8 @@ TEST(terminal_front_end_hostile, modified_cursor_keys_on_every_terminal_type) {
 }
 
 // Editing and function keys, mouse reports and paste markers: whether the
-// type describes them (a scan code) or not (nothing), none of their bytes is
-// a key, and the key typed after them is.
+// type describes them or not, they give nothing, none of their bytes is a
+// key, and the key typed after them is.
 TEST(terminal_front_end_hostile, no_byte_of_a_sequence_is_a_key_on_any_terminal_type) {
   const char* const sequences[] = {"\x1b[3~",       "\x1b[2~",       "\x1b[1~",       "\x1b[4~",
                                    "\x1b[5~",       "\x1b[15~",      "\x1b[24~",      "\x1b[[E",
@@ -755,14 +805,8 @@ TEST(terminal_front_end_hostile, no_byte_of_a_sequence_is_a_key_on_any_terminal_
                                    "\x1b[32;1;19M", "\x1b[200~",     "\x1b[201~",     "\x1b[?1;2c"};
   for (const char* type : terminal_types) {
     for (const char* sequence : sequences) {
-      const std::vector<std::string> keys = keys_for(std::string(sequence) + "7", type);
-      ASSERT_FALSE(keys.empty()) << type << " " << testing::PrintToString(std::string(sequence));
-      EXPECT_EQ(keys.back(), "7") << type << " " << testing::PrintToString(std::string(sequence));
-      for (size_t i = 0; i + 1 < keys.size(); ++i) {
-        EXPECT_TRUE(keys[i].size() == 2 && keys[i][0] == '\0')
-            << type << " " << testing::PrintToString(std::string(sequence)) << " gave "
-            << testing::PrintToString(keys[i]);
-      }
+      EXPECT_EQ(keys_for(std::string(sequence) + "7", type), std::vector<std::string>{"7"})
+          << type << " " << testing::PrintToString(std::string(sequence));
     }
   }
 }

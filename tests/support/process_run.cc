@@ -127,6 +127,16 @@ bool asleep_until_input(pid_t process) {
   return call && poll_without_time_limit(*call);
 }
 
+long long bytes_read_by(pid_t process) {
+  std::ifstream io("/proc/" + std::to_string(process) + "/io");
+  std::string field;
+  long long count = -1;
+  while (io >> field >> count) {
+    if (field == "rchar:") return count;
+  }
+  return -1;
+}
+
 namespace {
 
 // Forks the child with its three pipes; leaves the test's ends in in[1], out[0], err[0].

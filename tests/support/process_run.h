@@ -43,6 +43,10 @@ struct process_result {
 // what it polls for (a key, a resize, a signal's pipe) wakes it.
 bool asleep_until_input(pid_t process);
 
+// How many bytes the process has taken with its reads so far (its "rchar");
+// -1 when it cannot be read.
+long long bytes_read_by(pid_t process);
+
 // In a child process: every signal at its default and none blocked, as a
 // shell starts a program.
 void default_signal_dispositions();
