@@ -11,9 +11,9 @@
 
 namespace test_support {
 
-// In the child between fork and exec, after everything it does with signals
-// and before nothing but the exec: from now on its held calls wait for the
-// test. The listener goes to the test over `channel`, a Unix socket.
+// In the child between fork and exec, once it is done with its signals, with
+// nothing but the exec still to come: from now on its held calls wait for
+// the test. The listener goes to the test over `channel`, a Unix socket.
 // False when the kernel refuses.
 bool hold_system_calls(int channel, int watched_signal);
 
