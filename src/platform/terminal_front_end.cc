@@ -418,16 +418,18 @@ std::unique_ptr<front_end> make_terminal_front_end_on(std::FILE* output, std::FI
   std::setlocale(LC_CTYPE, "");
   const bool unicode = locale_is_utf8();
 
-  save_shell_modes(fileno(input));
+  // Before newterm, which sets modes of its own already.
+  prepare_curses_session(fileno(output), fileno(input));
   SCREEN* terminal = open_terminal(output, input, terminal_type, why_not);
   if (terminal == nullptr) {
+    cancel_curses_session();
     std::setlocale(LC_CTYPE, previous_locale.c_str());
     return nullptr;
   }
+  guard_curses_session();  // the terminal type is known now
   set_up_modes(fileno(input));
   watch_resizes();  // after newterm, which installs curses' own handler
   const colour_mode colours = set_up_colours();
-  guard_curses_session(fileno(output), fileno(input));
   active_terminal = terminal;
   return std::make_unique<terminal_front_end>(terminal, fileno(input), fileno(output), unicode,
                                               colours);

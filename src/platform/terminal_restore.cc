@@ -1,9 +1,12 @@
 #include "platform/terminal_restore.h"
 
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -15,15 +18,22 @@
 namespace platform {
 namespace {
 
+// Set from the first change curses may make to the terminal until the modes
+// are back; the handlers restore only while it is.
 volatile std::sig_atomic_t curses_active = 0;
 int restore_output = -1;
 int restore_input = -1;
 termios shell_modes{};
 bool have_shell_modes = false;
 // What endwin would send, prepared beforehand for the crash path, which may
-// only use async-signal-safe calls.
+// only use async-signal-safe calls. Empty until curses has read the terminal type.
 std::array<char, 256> leave_sequence{};
-size_t leave_length = 0;
+volatile std::sig_atomic_t leave_length = 0;
+// The signal mask from before the set-up, while the ending signals wait.
+sigset_t mask_before_set_up{};
+bool setting_up = false;
+// Kept for the whole process: the signal handlers run on it.
+char* alternate_stack = nullptr;
 
 constexpr std::array<int, 5> crash_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 // The other signals whose default action ends the process, but for the close
@@ -93,10 +103,11 @@ extern "C" void on_ending_signal(int number) {
   raise(number);  // blocked until the handler returns, then the default action
 }
 
-// A terminfo string without its padding ("$<5>"), appended to the leave sequence.
-void add_leave_string(const char* capability) {
+// A terminfo string without its padding ("$<5>"), appended to the leave
+// sequence at `length`; gives the new length.
+size_t add_leave_string(const char* capability, size_t length) {
   const char* text = tigetstr(capability);
-  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return length;
   for (const char* p = text; *p != '\0'; ++p) {
     if (p[0] == '$' && p[1] == '<') {
       const char* end = std::strchr(p, '>');
@@ -105,21 +116,62 @@ void add_leave_string(const char* capability) {
         continue;
       }
     }
-    if (leave_length < leave_sequence.size()) leave_sequence[leave_length++] = *p;
+    if (length < leave_sequence.size()) leave_sequence[length++] = *p;
   }
+  return length;
 }
 
+// Only the complete sequence counts for a crash that comes while it is made.
 void prepare_leave_sequence() {
   leave_length = 0;
-  for (const char* capability : {"sgr0", "rmkx", "cnorm", "rmcup"}) add_leave_string(capability);
+  size_t length = 0;
+  for (const char* capability : {"sgr0", "rmkx", "cnorm", "rmcup"}) {
+    length = add_leave_string(capability, length);
+  }
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  leave_length = static_cast<std::sig_atomic_t>(length);
+}
+
+sigset_t ending_signal_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int number : ending_signals) sigaddset(&set, number);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) sigaddset(&set, number);
+  return set;
+}
+
+// Makes the ending signals wait; gives the mask to go back to.
+sigset_t hold_ending_signals() {
+  const sigset_t ending = ending_signal_set();
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &ending, &before);
+  return before;
+}
+
+// Back to `before`: a signal that waited comes now.
+void let_ending_signals_in(const sigset_t& before) {
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+// The handlers run on a stack of their own, so that a stack overflow leaves
+// them room. One that is there already, a sanitizer's, serves as well.
+void use_alternate_stack() {
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0) return;
+  const size_t size = std::max<size_t>(SIGSTKSZ, 64 * 1024);
+  alternate_stack = new char[size];
+  stack_t stack{};
+  stack.ss_sp = alternate_stack;
+  stack.ss_size = size;
+  sigaltstack(&stack, nullptr);
 }
 
 void install_crash_handlers() {
   for (size_t i = 0; i < crash_signals.size(); ++i) {
     struct sigaction action {};
     action.sa_sigaction = on_crash_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_SIGINFO;
+    sigfillset(&action.sa_mask);  // no ending signal cuts the restore short
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigaction(crash_signals[i], &action, &previous_crash_actions[i]);
   }
 }
@@ -135,7 +187,7 @@ void install_ending_handler(int number) {
   struct sigaction action {};
   action.sa_handler = on_ending_signal;
   sigfillset(&action.sa_mask);  // one restore at a time
-  action.sa_flags = 0;
+  action.sa_flags = SA_ONSTACK;
   sigaction(number, &action, nullptr);
 }
 
@@ -148,6 +200,7 @@ void install_restorers() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  use_alternate_stack();
   std::atexit(restore_at_exit);
   previous_terminate = std::set_terminate(restore_on_terminate);
   install_crash_handlers();
@@ -156,22 +209,36 @@ void install_restorers() {
 
 }  // namespace
 
-void save_shell_modes(int input) {
+void prepare_curses_session(int output, int input) {
+  mask_before_set_up = hold_ending_signals();
+  setting_up = true;
   have_shell_modes = tcgetattr(input, &shell_modes) == 0;
-}
-
-void guard_curses_session(int output, int input) {
-  prepare_leave_sequence();
   restore_output = output;
   restore_input = input;
-  curses_active = 1;
+  leave_length = 0;
   install_restorers();
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  curses_active = 1;
+}
+
+void guard_curses_session() {
+  prepare_leave_sequence();
+  if (setting_up) let_ending_signals_in(mask_before_set_up);
+  setting_up = false;
+}
+
+void cancel_curses_session() {
+  curses_active = 0;
+  if (setting_up) let_ending_signals_in(mask_before_set_up);
+  setting_up = false;
 }
 
 void end_curses() {
   if (curses_active == 0) return;
-  curses_active = 0;
+  const sigset_t before = hold_ending_signals();
   endwin();
+  curses_active = 0;
+  let_ending_signals_in(before);
 }
 
 }  // namespace platform
