@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/scratch_root.h"
+
 extern char** environ;
 
 namespace test_support {
@@ -81,7 +83,7 @@ std::string joined(const std::vector<std::string>& rows) {
 
 tmux_server::tmux_server() {
   static std::atomic<int> counter{0};
-  std::string pattern = (std::filesystem::temp_directory_path() / "zeltorin_tmux_XXXXXX").string();
+  std::string pattern = (scratch_root() / "zeltorin_tmux_XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) std::abort();
   folder_ = pattern;
   name_ = "zeltorin-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +

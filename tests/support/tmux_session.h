@@ -44,7 +44,7 @@ class tmux_server {
   tmux_server(const tmux_server&) = delete;
   tmux_server& operator=(const tmux_server&) = delete;
 
-  // A private folder, removed with the server.
+  // A private folder in scratch_root(), removed with the server.
   const std::filesystem::path& folder() const { return folder_; }
 
   // Where "-L name" puts the server's socket.
