@@ -36,6 +36,12 @@ bool tmux_available();
 // Rows as lines of text, for failure messages.
 std::string joined(const std::vector<std::string>& rows);
 
+// The text inside the side frames of a box ("\u2551", or "|" without UTF-8),
+// read as the user reads a wrapped line: row after row, without the blank on
+// each side of the frame and without line breaks. A path that the box wraps
+// is found whole in it, wherever the wrap falls.
+std::string box_text(const std::vector<std::string>& rows);
+
 // A tmux server of the test's own, with one session "t"; killed in every case.
 class tmux_server {
  public:
@@ -60,6 +66,8 @@ class tmux_server {
 
   bool wait_for_row(size_t index, const std::string& expected);
   bool wait_for_text(const std::string& expected);
+  // Waits until the text stands in a box, maybe wrapped (see box_text).
+  bool wait_for_box_text(const std::string& expected);
   // Waits until the pane's rows satisfy `shows`.
   bool wait_for_screen(const std::function<bool(const std::vector<std::string>&)>& shows,
                        std::chrono::milliseconds patience = tmux_patience);
