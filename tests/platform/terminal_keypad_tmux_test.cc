@@ -70,8 +70,8 @@ TEST(terminal_keypad_in_tmux, error_box_shows_a_utf8_file_name_as_such) {
   ASSERT_TRUE(server.start({ZELTORIN_BINARY, missing}));
   ASSERT_TRUE(server.wait_for_text("Unhandled Error #53")) << joined(server.rows());
   EXPECT_TRUE(
-      server.wait_for_text("/M\xc3\xa4"
-                           "dchen.wav\""))
+      server.wait_for_box_text("/M\xc3\xa4"
+                               "dchen.wav\""))
       << joined(server.rows());
   server.keys({"n"});
   EXPECT_EQ(server.wait_for_exit(), std::optional<int>(0));

@@ -82,7 +82,7 @@ TEST_P(terminal_in_tmux_names, control_bytes_of_a_file_name_show_as_glyphs) {
   const std::string missing = (server.folder() / "a\x1b[2Jb\x07.wav").string();
   ASSERT_TRUE(server.start({ZELTORIN_BINARY, missing}, GetParam().locale));
   ASSERT_TRUE(server.wait_for_text("Unhandled Error #53")) << joined(server.rows());
-  EXPECT_TRUE(server.wait_for_text(GetParam().shown)) << joined(server.rows());
+  EXPECT_TRUE(server.wait_for_box_text(GetParam().shown)) << joined(server.rows());
   EXPECT_EQ(server.rows()[0], banner);  // not cleared by the name
   server.keys({"n"});
   EXPECT_EQ(server.wait_for_exit(), std::optional<int>(0));
@@ -164,8 +164,10 @@ TEST(terminal_in_tmux, error_box_for_a_very_long_path_shows_message_question_and
   ASSERT_TRUE(server.wait_for_screen(box_shown)) << joined(server.rows());
   const std::vector<std::string> rows = server.rows();
   EXPECT_TRUE(rows[0].starts_with(" \u2554\u2550 Unhandled Error #53 \u2550")) << rows[0];
-  EXPECT_TRUE(rows[2].starts_with(" \u2551 open_for_reading \"" + server.folder().string() + "/"))
-      << rows[2];
+  // The path's rows read as one line: a long TMPDIR may wrap the folder too.
+  EXPECT_TRUE(test_support::box_text({rows.begin() + 2, rows.begin() + 19})
+                  .starts_with("open_for_reading \"" + server.folder().string() + "/"))
+      << joined(rows);
   EXPECT_TRUE(rows[18].ends_with("/missing.wav\" \u2551")) << rows[18];
   EXPECT_EQ(rows[19], box_row("File not found"));
   EXPECT_EQ(rows[20], box_row(""));

@@ -19,9 +19,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <sstream>
+
+#include "support/sleeping_call.h"
 
 namespace test_support {
 namespace {
@@ -90,24 +91,6 @@ void write_all(int descriptor, const std::string& bytes) {
     if (put <= 0) break;
     written += static_cast<size_t>(put);
   }
-}
-
-// The kernel shows the system call number and its arguments only for a task
-// that sleeps in it; nullopt while the process runs or is gone.
-struct sleeping_call {
-  long number = -1;
-  std::string first, second, third;  // arguments, in hexadecimal
-};
-std::optional<sleeping_call> sleeping_in(pid_t process) {
-  std::ifstream syscall_file("/proc/" + std::to_string(process) + "/syscall");
-  sleeping_call call;
-  if (!(syscall_file >> call.number >> call.first >> call.second >> call.third)) return {};
-  return call;
-}
-
-bool poll_without_time_limit(const sleeping_call& call) {
-  return call.number == SYS_poll &&
-         (std::stoull(call.third, nullptr, 16) & 0xffffffffULL) == 0xffffffffULL;
 }
 
 // Blocked in the read of standard input (a read of a pipe sleeps only when

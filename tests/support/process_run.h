@@ -39,8 +39,8 @@ struct process_result {
   std::vector<std::string> rows() const;
 };
 
-// True while the process sleeps in a poll without a time limit: nothing but
-// what it polls for (a key, a resize, a signal's pipe) wakes it.
+// True while the process sleeps in a poll (or ppoll) without a time limit:
+// nothing but what it polls for (a key, a resize, a signal's pipe) wakes it.
 bool asleep_until_input(pid_t process);
 
 // How many bytes the process has taken with its reads so far (its "rchar");

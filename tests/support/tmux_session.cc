@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/scratch_root.h"
+
 extern char** environ;
 
 namespace test_support {
@@ -79,9 +81,23 @@ std::string joined(const std::vector<std::string>& rows) {
   return text;
 }
 
+std::string box_text(const std::vector<std::string>& rows) {
+  std::string text;
+  for (const std::string& row : rows) {
+    const std::string frame = row.find("\u2551") != std::string::npos ? "\u2551" : "|";
+    const size_t left = row.find(frame);
+    const size_t right = row.rfind(frame);
+    if (left == std::string::npos || right < left + frame.size() + 2) continue;
+    const size_t inside = left + frame.size();
+    if (row[inside] != ' ' || row[right - 1] != ' ') continue;
+    text += row.substr(inside + 1, right - inside - 2);
+  }
+  return text;
+}
+
 tmux_server::tmux_server() {
   static std::atomic<int> counter{0};
-  std::string pattern = (std::filesystem::temp_directory_path() / "zeltorin_tmux_XXXXXX").string();
+  std::string pattern = (scratch_root() / "zeltorin_tmux_XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) std::abort();
   folder_ = pattern;
   name_ = "zeltorin-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
@@ -139,6 +155,12 @@ bool tmux_server::wait_for_text(const std::string& expected) {
       if (line.find(expected) != std::string::npos) return true;
     }
     return false;
+  });
+}
+
+bool tmux_server::wait_for_box_text(const std::string& expected) {
+  return wait_for_screen([&](const std::vector<std::string>& lines) {
+    return box_text(lines).find(expected) != std::string::npos;
   });
 }
 

@@ -36,6 +36,12 @@ bool tmux_available();
 // Rows as lines of text, for failure messages.
 std::string joined(const std::vector<std::string>& rows);
 
+// The text inside the side frames of a box ("\u2551", or "|" without UTF-8),
+// read as the user reads a wrapped line: row after row, without the blank on
+// each side of the frame and without line breaks. A path that the box wraps
+// is found whole in it, wherever the wrap falls.
+std::string box_text(const std::vector<std::string>& rows);
+
 // A tmux server of the test's own, with one session "t"; killed in every case.
 class tmux_server {
  public:
@@ -44,7 +50,7 @@ class tmux_server {
   tmux_server(const tmux_server&) = delete;
   tmux_server& operator=(const tmux_server&) = delete;
 
-  // A private folder, removed with the server.
+  // A private folder in scratch_root(), removed with the server.
   const std::filesystem::path& folder() const { return folder_; }
 
   // Where "-L name" puts the server's socket.
@@ -60,6 +66,8 @@ class tmux_server {
 
   bool wait_for_row(size_t index, const std::string& expected);
   bool wait_for_text(const std::string& expected);
+  // Waits until the text stands in a box, maybe wrapped (see box_text).
+  bool wait_for_box_text(const std::string& expected);
   // Waits until the pane's rows satisfy `shows`.
   bool wait_for_screen(const std::function<bool(const std::vector<std::string>&)>& shows,
                        std::chrono::milliseconds patience = tmux_patience);

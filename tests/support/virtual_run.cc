@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "run/run_program.h"
+#include "support/scratch_root.h"
 
 namespace test_support {
 
@@ -24,7 +25,7 @@ run_outcome run_converter_with(platform::virtual_front_end& front, const std::st
 }
 
 scratch_folder::scratch_folder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zeltorin_test_XXXXXX").string();
+  std::string pattern = (scratch_root() / "zeltorin_test_XXXXXX").string();
   if (!::mkdtemp(pattern.data())) std::abort();
   path_ = pattern + "/";
 }

@@ -21,7 +21,9 @@ struct run_outcome {
 
 run_outcome run_converter_with(platform::virtual_front_end& front, const std::string& arguments);
 
-// A scratch folder of its own for each test, removed afterwards.
+// A scratch folder of its own for each test, removed afterwards. It is made
+// in scratch_root(), whose path holds no dot, blank or colon whatever TMPDIR
+// is: see there for the rule that tests follow.
 class scratch_folder {
  public:
   scratch_folder();
