@@ -51,6 +51,7 @@ error_number error_for_update(int error) {
       return error_number::path_not_found;
     case ELOOP:   // a link under the image's name
     case EISDIR:  // a folder under the image's name
+    case ENXIO:   // a socket (or a device without its driver) under the image's name
       return error_number::permission_denied;
     default:
       return error_for_access(error);

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <array>
@@ -55,11 +57,34 @@ TEST(image_open, a_link_under_the_image_name_is_refused_and_its_target_stays_as_
   }
 }
 
+// A socket bound at the path; -1 when the path is too long for a socket's address.
+int bind_socket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return -1;
+  path.copy(address.sun_path, path.size());
+  const int socket_descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (::bind(socket_descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(socket_descriptor);
+    return -1;
+  }
+  return socket_descriptor;
+}
+
 TEST(image_open, anything_but_a_regular_file_under_the_image_name_is_refused_with_error_70) {
   scratch_folder folder;
   ASSERT_EQ(::mkdir((folder.path() + "folder.reu").c_str(), 0755), 0);
   ASSERT_EQ(::mkfifo((folder.path() + "fifo.reu").c_str(), 0644), 0);
-  for (const char* name : {"folder.reu", "fifo.reu"}) {
+  // Bound from inside the folder: a socket's address is short, the scratch path may not be.
+  const int socket_descriptor = [&] {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    const int bound = bind_socket("socket.reu");
+    std::filesystem::current_path(before);
+    return bound;
+  }();
+  ASSERT_GE(socket_descriptor, 0);
+  for (const char* name : {"folder.reu", "fifo.reu", "socket.reu"}) {
     file_table files;
     file_handle handle = no_file;
     const auto failure = files.open_for_update(folder.argument_path(name), handle);
@@ -67,6 +92,7 @@ TEST(image_open, anything_but_a_regular_file_under_the_image_name_is_refused_wit
     EXPECT_EQ(failure->number, error_number::permission_denied) << name;
     EXPECT_NE(failure->place.find(name), std::string::npos) << failure->place;
   }
+  ::close(socket_descriptor);
 }
 
 TEST(image_open, a_second_open_while_the_first_holds_the_image_is_refused_as_in_use) {
