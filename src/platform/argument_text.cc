@@ -1,13 +1,9 @@
 #include "platform/argument_text.h"
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
-#include <string_view>
-#include <system_error>
 
 namespace platform {
 namespace {
@@ -41,49 +37,47 @@ std::string physical_folder(const std::string& folder) {
   return real ? std::string(real.get()) : std::string();
 }
 
-// A resolved folder inside the start folder, spelled from `start_folder`.
-std::string spelled_from_start(const std::string& folder, const std::string& start_folder) {
-  std::error_code ignored;
-  const std::string start = std::filesystem::current_path(ignored).string();
-  if (start.empty() || start_folder.empty()) return folder;
-  if (folder == start) return start_folder;
-  const std::string inside = start == "/" ? start : start + "/";
-  if (folder.starts_with(inside)) return start_folder + "/" + folder.substr(inside.size());
+// An absolute path's folder is resolved by the file system where it holds
+// "..", as a shell's `ls` would resolve it.
+std::string absolute_path(const std::vector<std::string>& parts, size_t folder_count) {
+  std::string typed_folder = "/";
+  typed_folder += joined(parts, folder_count);
+  const auto folder_end = parts.begin() + static_cast<std::ptrdiff_t>(folder_count);
+  std::string folder;
+  if (std::find(parts.begin(), folder_end, "..") != folder_end)
+    folder = physical_folder(typed_folder);
+  // A folder that cannot be resolved stays as typed: opening the file then
+  // fails as the system says.
+  if (folder.empty()) folder = typed_folder;
+  if (!folder.ends_with('/')) folder += '/';
   return folder;
 }
 
-std::string full_path(const std::string& argument, const std::string& start_folder) {
-  const bool absolute = argument.starts_with('/');
+std::string relative_path(const std::vector<std::string>& parts, size_t folder_count,
+                          folder_table& folders) {
+  const auto folder_end = parts.begin() + static_cast<std::ptrdiff_t>(folder_count);
+  const std::string typed_folder = joined(parts, folder_count);
+  if (std::find(parts.begin(), folder_end, "..") != folder_end)
+    return folders.spelling_of(typed_folder);
+  return folders.start_spelling() + typed_folder + (folder_count > 0 ? "/" : "");
+}
+
+std::string full_path(const std::string& argument, folder_table& folders) {
   const std::vector<std::string> parts = path_parts(argument);
   const size_t folder_count = parts.empty() ? 0 : parts.size() - 1;
   const std::string name = parts.empty() ? std::string() : parts.back();
-  std::string typed_folder = absolute ? "/" : "";
-  typed_folder += joined(parts, folder_count);
-
-  std::string folder;
-  const auto folder_end = parts.begin() + static_cast<std::ptrdiff_t>(folder_count);
-  if (std::find(parts.begin(), folder_end, "..") != folder_end) {
-    folder = physical_folder(typed_folder);
-    if (!folder.empty() && !absolute) folder = spelled_from_start(folder, start_folder);
-  }
-  // A folder that cannot be resolved stays as typed: opening the file then
-  // fails as the system says.
-  if (folder.empty() && !absolute) {
-    if (start_folder.empty()) return joined(parts, parts.size());  // nothing to spell it from
-    folder = typed_folder.empty() ? start_folder : start_folder + "/" + typed_folder;
-  }
-  if (folder.empty()) folder = typed_folder;
-  if (!folder.ends_with('/')) folder += '/';
+  const std::string folder = argument.starts_with('/')
+                                 ? absolute_path(parts, folder_count)
+                                 : relative_path(parts, folder_count, folders);
   return folder + name;
 }
 
 }  // namespace
 
-std::string argument_text_from(const std::vector<std::string>& arguments,
-                               const std::string& start_folder) {
+std::string argument_text_from(const std::vector<std::string>& arguments, folder_table& folders) {
   std::string text;
   for (const std::string& argument : arguments) {
-    std::string shown = full_path(argument, start_folder);
+    std::string shown = full_path(argument, folders);
     std::replace(shown.begin(), shown.end(), '/', '\\');
     if (!text.empty()) text += ' ';
     text += shown;

@@ -9,21 +9,11 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/start_folder.h"
-
 namespace platform {
 namespace {
 
-int open_file_descriptor(const char* path, int flags, mode_t mode) {
-  return ::open(path, flags, mode);
-}
-
-bool parent_directory_exists(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return true;
-  const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
-  struct stat info {};
-  return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+int open_file_descriptor(int folder, const char* path, int flags, mode_t mode) {
+  return ::openat(folder, path, flags, mode);
 }
 
 error_number error_for_access(int error) {
@@ -39,10 +29,9 @@ error_number error_for_access(int error) {
   }
 }
 
-error_number error_for_reading(int error, const std::string& path) {
+error_number error_for_reading(int error, bool parent_directory_exists) {
   if (error != ENOENT) return error_for_access(error);
-  return parent_directory_exists(path) ? error_number::file_not_found
-                                       : error_number::path_not_found;
+  return parent_directory_exists ? error_number::file_not_found : error_number::path_not_found;
 }
 
 error_number error_for_update(int error) {
@@ -51,6 +40,7 @@ error_number error_for_update(int error) {
       return error_number::path_not_found;
     case ELOOP:   // a link under the image's name
     case EISDIR:  // a folder under the image's name
+    case ENXIO:   // a socket (or a device without its driver) under the image's name
       return error_number::permission_denied;
     default:
       return error_for_access(error);
@@ -91,8 +81,15 @@ int punch_hole(const system_calls& calls, int descriptor, int64_t count) {
 }  // namespace
 
 const system_calls& posix_system_calls() {
-  static const system_calls calls{
-      open_file_descriptor, ::close, ::fstat, ::flock, ::pread, ::pwrite, ::ftruncate, ::fallocate};
+  static const system_calls calls{.openat = open_file_descriptor,
+                                  .fstatat = ::fstatat,
+                                  .close = ::close,
+                                  .fstat = ::fstat,
+                                  .flock = ::flock,
+                                  .pread = ::pread,
+                                  .pwrite = ::pwrite,
+                                  .ftruncate = ::ftruncate,
+                                  .fallocate = ::fallocate};
   return calls;
 }
 
@@ -102,15 +99,36 @@ std::string file_table::native_path(const std::string& path) {
   return native;
 }
 
+int file_table::open_path(const std::string& native, int flags, mode_t mode) const {
+  const folder_table::location where = folders_.locate(native);
+  if (where.folder == -1) {
+    errno = where.error;
+    return -1;
+  }
+  return retried([&] { return calls_.openat(where.folder, where.rest.c_str(), flags, mode); });
+}
+
+bool file_table::parent_directory_exists(const std::string& native) const {
+  const size_t slash = native.find_last_of('/');
+  if (slash == std::string::npos) return false;
+  const folder_table::location where = folders_.locate(native.substr(0, slash + 1));
+  struct stat info {};
+  return where.folder != -1 && calls_.fstatat(where.folder, where.rest.c_str(), &info, 0) == 0 &&
+         S_ISDIR(info.st_mode);
+}
+
 std::string file_table::place(std::string_view operation, const std::string& path) const {
-  return failure_place(operation, shown_path(native_path(path)));
+  return failure_place(operation, folders_.shown_path(native_path(path)));
 }
 
 bool file_table::same_file(const std::string& first, const std::string& second) const {
+  const folder_table::location first_place = folders_.locate(native_path(first));
+  const folder_table::location second_place = folders_.locate(native_path(second));
   struct stat first_info {};
   struct stat second_info {};
-  return ::stat(native_path(first).c_str(), &first_info) == 0 &&
-         ::stat(native_path(second).c_str(), &second_info) == 0 &&
+  return first_place.folder != -1 && second_place.folder != -1 &&
+         calls_.fstatat(first_place.folder, first_place.rest.c_str(), &first_info, 0) == 0 &&
+         calls_.fstatat(second_place.folder, second_place.rest.c_str(), &second_info, 0) == 0 &&
          first_info.st_dev == second_info.st_dev && first_info.st_ino == second_info.st_ino;
 }
 
@@ -119,17 +137,18 @@ std::optional<file_failure> file_table::open_for_reading(const std::string& path
   handle = no_file;
   const std::string native = native_path(path);
   // Without waiting: opening a FIFO would otherwise hold the run until a writer came.
-  const int descriptor = retried(
-      [&] { return calls_.open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0); });
+  const int descriptor = open_path(native, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (descriptor < 0) {
-    return file_failure{error_for_reading(errno, native), place("open_for_reading", path)};
+    const int error = errno;
+    return file_failure{error_for_reading(error, parent_directory_exists(native)),
+                        place("open_for_reading", path)};
   }
   // O_NONBLOCK changes nothing for a regular file, and nothing else is read.
   if (!is_regular_file(descriptor)) {
     calls_.close(descriptor);
     return file_failure{error_number::path_file_access_error, place("open_for_reading", path)};
   }
-  handle = add({descriptor, shown_path(native), true, false});
+  handle = add({descriptor, folders_.shown_path(native), true, false});
   return std::nullopt;
 }
 
@@ -147,8 +166,7 @@ std::optional<file_failure> file_table::open_for_update(const std::string& path,
   int first_error = 0;
   for (const attempt& mode : {attempt{O_RDWR, true, true}, attempt{O_RDONLY, true, false},
                               attempt{O_WRONLY, false, true}}) {
-    const int descriptor =
-        retried([&] { return calls_.open(native.c_str(), mode.flags | always, 0666); });
+    const int descriptor = open_path(native, mode.flags | always, 0666);
     if (descriptor < 0) {
       if (!first_error) first_error = errno;
       continue;
@@ -162,7 +180,7 @@ std::optional<file_failure> file_table::open_for_update(const std::string& path,
       return file_failure{error_number::permission_denied,
                           place("open_for_update", path) + " (in use)"};
     }
-    handle = add({descriptor, shown_path(native), mode.readable, mode.writable});
+    handle = add({descriptor, folders_.shown_path(native), mode.readable, mode.writable});
     return std::nullopt;
   }
   return file_failure{error_for_update(first_error), place("open_for_update", path)};

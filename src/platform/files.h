@@ -3,17 +3,20 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/folder_table.h"
 
 namespace platform {
 
 // The system calls the file table makes. Tests replace some of them to show
 // how the table meets failures the real system rarely gives on demand.
 struct system_calls {
-  int (*open)(const char* path, int flags, mode_t mode);
+  int (*openat)(int folder, const char* path, int flags, mode_t mode);
+  int (*fstatat)(int folder, const char* path, struct stat* info, int flags);
   int (*close)(int descriptor);
   int (*fstat)(int descriptor, struct stat* info);
   int (*flock)(int descriptor, int operation);
@@ -25,13 +28,20 @@ struct system_calls {
 const system_calls& posix_system_calls();
 
 // Open files by handle, on the POSIX file system. Paths are turned from the
-// converter's "\" into "/" here. Inputs must be regular files and are opened
+// converter's "\" into "/" here; a path that begins with a folder's token is
+// opened from that folder's descriptor, and an error box shows real paths
+// only (see folder_table.h). Inputs must be regular files and are opened
 // without waiting on one that is not; the image is never opened through a
 // link and is locked against a second run while it is open. A call that a
 // signal interrupted is made again.
 class file_table final : public file_system {
  public:
-  explicit file_table(const system_calls& calls = posix_system_calls()) : calls_(calls) {}
+  // Relative paths from the folders of `folders`, which outlives the table.
+  explicit file_table(const folder_table& folders, const system_calls& calls = posix_system_calls())
+      : folders_(folders), calls_(calls) {}
+  // From a folder table of its own, which holds the start folder.
+  explicit file_table(const system_calls& calls = posix_system_calls())
+      : own_folders_(std::make_unique<folder_table>()), folders_(*own_folders_), calls_(calls) {}
   file_table(const file_table&) = delete;
   file_table& operator=(const file_table&) = delete;
   ~file_table() override { close_all(); }
@@ -62,11 +72,16 @@ class file_table final : public file_system {
     bool writable = false;
   };
   static std::string native_path(const std::string& path);
+  // Opens the path with the flags (and the mode for a file it creates).
+  int open_path(const std::string& native, int flags, mode_t mode) const;
+  bool parent_directory_exists(const std::string& native) const;
   bool is_regular_file(int descriptor) const;
   bool locked_by_another(int descriptor) const;
   file_handle add(open_file file);
   open_file* find(file_handle handle);
 
+  std::unique_ptr<folder_table> own_folders_;
+  const folder_table& folders_;
   system_calls calls_;
   std::vector<open_file> files_;
   // Where read_at gathers a read before it touches the caller's buffer.

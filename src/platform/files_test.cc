@@ -3,16 +3,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/inside_folder.h"
 #include "support/virtual_run.h"
 
 namespace platform {
@@ -55,11 +59,31 @@ TEST(image_open, a_link_under_the_image_name_is_refused_and_its_target_stays_as_
   }
 }
 
+// A socket bound at the path; -1 when the path is too long for a socket's address.
+int bind_socket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return -1;
+  path.copy(address.sun_path, path.size());
+  const int socket_descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (::bind(socket_descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(socket_descriptor);
+    return -1;
+  }
+  return socket_descriptor;
+}
+
 TEST(image_open, anything_but_a_regular_file_under_the_image_name_is_refused_with_error_70) {
   scratch_folder folder;
   ASSERT_EQ(::mkdir((folder.path() + "folder.reu").c_str(), 0755), 0);
   ASSERT_EQ(::mkfifo((folder.path() + "fifo.reu").c_str(), 0644), 0);
-  for (const char* name : {"folder.reu", "fifo.reu"}) {
+  // Bound from inside the folder: a socket's address is short, the scratch path may not be.
+  const int socket_descriptor = [&] {
+    test_support::inside_folder in_scratch(folder.path());
+    return bind_socket("socket.reu");
+  }();
+  ASSERT_GE(socket_descriptor, 0);
+  for (const char* name : {"folder.reu", "fifo.reu", "socket.reu"}) {
     file_table files;
     file_handle handle = no_file;
     const auto failure = files.open_for_update(folder.argument_path(name), handle);
@@ -67,6 +91,7 @@ TEST(image_open, anything_but_a_regular_file_under_the_image_name_is_refused_wit
     EXPECT_EQ(failure->number, error_number::permission_denied) << name;
     EXPECT_NE(failure->place.find(name), std::string::npos) << failure->place;
   }
+  ::close(socket_descriptor);
 }
 
 TEST(image_open, a_second_open_while_the_first_holds_the_image_is_refused_as_in_use) {
@@ -121,6 +146,55 @@ TEST(input_open, an_input_reached_through_a_link_is_read) {
   EXPECT_EQ(buffer, (std::array<uint8_t, 2>{4, 5}));
 }
 
+// Relative paths are opened from the folders' descriptors and shown at their
+// real paths; a path that names no folder is never looked for in the
+// process's current folder.
+TEST(relative_paths, are_opened_under_their_folders_token_and_nowhere_else) {
+  scratch_folder folder;
+  const std::string root = std::filesystem::canonical(folder.path()).string();
+  std::filesystem::create_directories(root + "/start/sub");
+  folder.write_file("start/a.wav", {4, 5});
+  folder.write_file("start/sub/b.wav", {6});
+  const auto folders = [&] {
+    test_support::inside_folder in_start(root + "/start");
+    return std::make_unique<folder_table>();
+  }();
+  const std::string start = folders->start_spelling();
+  file_table files(*folders);
+  file_handle handle = no_file;
+
+  ASSERT_FALSE(files.open_for_reading(start + "a.wav", handle));
+  std::array<uint8_t, 2> buffer{};
+  ASSERT_FALSE(files.read_at(handle, 0, buffer));
+  EXPECT_EQ(buffer, (std::array<uint8_t, 2>{4, 5}));
+  EXPECT_TRUE(files.same_file(start + "a.wav", root + "/start/a.wav"));
+  EXPECT_FALSE(files.same_file(start + "a.wav", start + "sub\\b.wav"));
+
+  ASSERT_FALSE(files.open_for_update(start + "sub\\image.reu", handle));
+  EXPECT_TRUE(std::filesystem::exists(root + "/start/sub/image.reu"));
+
+  struct failing_case {
+    std::string path;
+    error_number number;
+    std::string shown;
+  };
+  folder.write_file("a.wav", {1});  // in the test's own folder, never to be found
+  test_support::inside_folder in_scratch(root);
+  for (const failing_case& c :
+       {failing_case{start + "missing.wav", error_number::file_not_found,
+                     root + "/start/missing.wav"},
+        failing_case{start + "none\\c.wav", error_number::path_not_found,
+                     root + "/start/none/c.wav"},
+        failing_case{"a.wav", error_number::path_not_found, "a.wav"},
+        failing_case{start + "x " + start + "a.wav", error_number::path_not_found,
+                     root + "/start/x " + root + "/start/a.wav"}}) {
+    const auto failure = files.open_for_reading(c.path, handle);
+    ASSERT_TRUE(failure) << c.shown;
+    EXPECT_EQ(failure->number, c.number) << c.shown;
+    EXPECT_EQ(failure->place, "open_for_reading \"" + c.shown + "\"");
+  }
+}
+
 // System calls that fail as a test plans, then do what the real ones do.
 struct call_plan {
   int interrupted_opens = 0;
@@ -145,8 +219,10 @@ bool interrupt(int& count) {
 
 system_calls planned_calls() {
   system_calls calls = posix_system_calls();
-  calls.open = [](const char* path, int flags, mode_t mode) {
-    return interrupt(plan.interrupted_opens) ? -1 : posix_system_calls().open(path, flags, mode);
+  calls.openat = [](int folder, const char* path, int flags, mode_t mode) {
+    return interrupt(plan.interrupted_opens)
+               ? -1
+               : posix_system_calls().openat(folder, path, flags, mode);
   };
   calls.flock = [](int descriptor, int operation) {
     return interrupt(plan.interrupted_locks) ? -1

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -10,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "model/input_path.h"
 #include "platform/argument_text.h"
+#include "platform/folder_table.h"
 #include "support/virtual_run.h"
 
 namespace {
@@ -141,6 +144,70 @@ TEST(split_arguments, entries_before_an_unfinished_one_are_kept) {
   }
 }
 
+std::string slashed(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+struct relative_case {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::vector<std::string> titles;
+  const char* image;  // where the image goes, from the folder the first name starts in
+  // The files read, from that folder; the arguments themselves when empty.
+  std::vector<std::string> files = {};
+};
+
+class relative_names_split : public testing::TestWithParam<relative_case> {};
+
+// A relative name's folder is spelled by a token and padding: wherever a
+// colon cuts, the name is taken apart at or after the padding, so each entry's
+// file is the name as typed, the image lands in the token's folder or a
+// folder typed under it, and no title ever holds a piece of a token.
+TEST_P(relative_names_split, cut_nothing_out_of_the_folders_token) {
+  const relative_case& c = GetParam();
+  platform::folder_table folders;
+  track_list tracks;
+  ASSERT_TRUE(split_argument_text(platform::argument_text_from(c.arguments, folders), tracks));
+  ASSERT_EQ(tracks.count(), static_cast<int>(c.titles.size()));
+  const auto first_folder = folders.locate(slashed(tracks.source_directory)).folder;
+  for (int number = 1; number <= tracks.count(); ++number) {
+    SCOPED_TRACE("entry " + std::to_string(number));
+    EXPECT_EQ(tracks[number].title, padded(c.titles[static_cast<size_t>(number - 1)]));
+    const auto file = folders.locate(slashed(input_path(tracks, tracks[number])));
+    EXPECT_EQ(file.folder, first_folder);
+    EXPECT_EQ(file.rest,
+              (c.files.empty() ? c.arguments : c.files)[static_cast<size_t>(number - 1)]);
+  }
+  const auto image = folders.locate(slashed(tracks.source_directory + "ZELTORIN.reu"));
+  EXPECT_EQ(image.folder, first_folder);
+  EXPECT_EQ(image.rest, c.image);
+  EXPECT_NE(first_folder, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, relative_names_split,
+    testing::Values(
+        relative_case{"plain", {"a.wav"}, {"a"}, "ZELTORIN.reu"},
+        relative_case{"colon_first", {":x.wav"}, {""}, "ZELTORIN.reu"},
+        relative_case{"colon_second", {"a:b.wav"}, {""}, "ZELTORIN.reu"},
+        relative_case{"colon_third", {"ab:c.wav"}, {""}, "ZELTORIN.reu"},
+        relative_case{"colon_fourth", {"abc:d.wav"}, {""}, "ZELTORIN.reu"},
+        relative_case{"colon_fifth", {"abcd:e.wav"}, {"a"}, "ZELTORIN.reu"},
+        relative_case{"colon_in_a_typed_folder", {"sub:x/a.wav"}, {""}, "ZELTORIN.reu"},
+        relative_case{"colon_early_under_a_typed_folder", {"sub/a:b.wav"}, {"su"}, "ZELTORIN.reu"},
+        relative_case{
+            "colon_late_under_a_typed_folder", {"sub/abcd:e.wav"}, {"a"}, "sub/ZELTORIN.reu"},
+        relative_case{"colon_after_double_dots", {"../x:y.wav"}, {""}, "ZELTORIN.reu", {"x:y.wav"}},
+        // The backslash search of a later entry stops in its own padding.
+        relative_case{"colon_in_a_later_name",
+                      {"a.wav", "b:c.wav", "d:e.wav"},
+                      {"a", "", ""},
+                      "ZELTORIN.reu"},
+        relative_case{
+            "colon_late_in_a_later_name", {"a.wav", "bcde:f.wav"}, {"a", "b"}, "ZELTORIN.reu"}),
+    [](const testing::TestParamInfo<relative_case>& info) { return info.param.name; });
+
 struct split_outcome {
   bool found = false;
   track_list tracks;
@@ -176,10 +243,11 @@ TEST(split_arguments, a_text_longer_than_single_precision_counts_ends_the_split)
 }
 
 TEST(split_arguments, the_longest_argument_texts_without_an_entry_end_with_none) {
-  // Many short names without a dot, each made absolute against a deep start folder.
-  const std::string start_directory = "/" + std::string(4000, 'f');
-  const std::vector<std::string> arguments(beyond_single_precision / 4000, "a");
-  std::string text = platform::argument_text_from(arguments, start_directory);
+  // Many names without a dot in a deep folder.
+  const std::vector<std::string> arguments(beyond_single_precision / 4000,
+                                           "/" + std::string(4000, 'f') + "/a");
+  platform::folder_table folders;
+  std::string text = platform::argument_text_from(arguments, folders);
   ASSERT_GT(text.size(), beyond_single_precision);
   const auto outcome = split_unless_it_hangs(std::move(text));
   ASSERT_TRUE(outcome.has_value()) << "the split did not end";

@@ -6,8 +6,10 @@
 #include <linux/seccomp.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -55,6 +57,26 @@ bool inject_file_faults(const process_options& options) {
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+bool write_text(const char* path, const std::string& text) {
+  const int descriptor = open(path, O_WRONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool written = write(descriptor, text.data(), text.size()) == ssize_t(text.size());
+  return close(descriptor) == 0 && written;
+}
+
+// A user namespace (so that no privilege is needed) in which the process
+// keeps its own ids, and a mount namespace in which an empty file system
+// lies over /proc.
+bool hide_proc() {
+  const std::string uid = std::to_string(geteuid());
+  const std::string gid = std::to_string(getegid());
+  return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && write_text("/proc/self/setgroups", "deny") &&
+         write_text("/proc/self/uid_map", uid + " " + uid + " 1") &&
+         write_text("/proc/self/gid_map", gid + " " + gid + " 1") &&
+         mount("none", "/proc", "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) == 0 &&
+         access("/proc/self", F_OK) != 0;
+}
+
 [[noreturn]] void run_child(const std::vector<std::string>& arguments,
                             const process_options& options, int in, int out, int err) {
   dup2(in, STDIN_FILENO);
@@ -63,6 +85,9 @@ bool inject_file_faults(const process_options& options) {
   default_signal_dispositions();
   if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0)
     _exit(126);
+  if (options.working_directory_descriptor >= 0 &&
+      fchdir(options.working_directory_descriptor) != 0)
+    _exit(126);
   if (options.working_directory_removed && rmdir(options.working_directory.c_str()) != 0)
     _exit(126);
   if (options.file_size_limit >= 0) {
@@ -70,6 +95,7 @@ bool inject_file_faults(const process_options& options) {
                        static_cast<rlim_t>(options.file_size_limit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
+  if (options.proc_hidden && !hide_proc()) _exit(123);
   const bool faults = options.without_holes || options.failing_read_at >= 0;
   if (faults && !inject_file_faults(options)) _exit(124);
   // Only root may change its identity; any other user counts permissions already.
@@ -105,6 +131,14 @@ bool blocked_reading_standard_input(pid_t child) {
 }
 
 }  // namespace
+
+bool proc_can_be_hidden() {
+  const pid_t child = fork();
+  if (child == 0) _exit(hide_proc() ? 0 : 1);
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
 
 bool asleep_until_input(pid_t process) {
   const std::optional<sleeping_call> call = sleeping_in(process);

@@ -12,6 +12,7 @@ namespace test_support {
 // every signal at its default action, none blocked.
 struct process_options {
   std::string working_directory;           // empty: the test's own
+  int working_directory_descriptor = -1;   // a folder open in the test, for one too deep to name
   bool working_directory_removed = false;  // removed once the child is in it (it must be empty)
   bool as_nobody = false;                  // root drops to nobody, so that permissions count
   long file_size_limit = -1;               // RLIMIT_FSIZE in bytes, as "ulimit -f" sets it
@@ -27,7 +28,13 @@ struct process_options {
   // byte before them taken; standard input then closes unless kept open.
   std::string input_when_waiting;
   int signal_when_waiting = 0;  // this signal at that moment instead (SIGTERM, say)
+  // In a mount namespace of its own with an empty /proc, as in a bare
+  // container; see proc_can_be_hidden.
+  bool proc_hidden = false;
 };
+
+// False where the system allows no user and mount namespaces to hide /proc.
+bool proc_can_be_hidden();
 
 struct process_result {
   int exit_code = -1;  // -1 when it did not exit normally
