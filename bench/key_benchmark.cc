@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/pipe_front_end.h"
-#include "platform/text_screen.h"
+#include "platform/pipe/pipe_front_end.h"
+#include "platform/screen/text_screen.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "conversion/mahoney_tables.h"
 #include "image/write_image.h"
-#include "platform/program_exit.h"
+#include "platform/process/program_exit.h"
 #include "support/phase_fixture.h"
 
 namespace {

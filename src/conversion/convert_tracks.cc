@@ -11,8 +11,8 @@
 #include "conversion/encode_block.h"
 #include "conversion/sample_table.h"
 #include "model/input_path.h"
-#include "platform/large_buffer.h"
-#include "platform/number_text.h"
+#include "platform/files/large_buffer.h"
+#include "platform/screen/number_text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "image/screen_codes.h"
 #include "model/formats.h"
-#include "platform/number_text.h"
+#include "platform/screen/number_text.h"
 
 namespace {
 

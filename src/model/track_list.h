@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 // Sizes of the image and the track list. Single-precision fields are `float`
 // on purpose: their rounding decides sizes and bytes in the image.

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "platform/box_text.h"
-#include "platform/files.h"
-#include "platform/program_exit.h"
+#include "platform/files/files.h"
+#include "platform/process/program_exit.h"
+#include "platform/screen/box_text.h"
 
 namespace platform {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "platform/front_end.h"
-#include "platform/program_exit.h"
-#include "platform/text_screen.h"
+#include "platform/process/program_exit.h"
+#include "platform/screen/text_screen.h"
 
 namespace platform {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/box_text.h"
-#include "platform/message_box.h"
-#include "platform/utf8.h"
+#include "platform/screen/box_text.h"
+#include "platform/screen/message_box.h"
+#include "platform/screen/utf8.h"
 #include "support/memory_files.h"
 #include "support/virtual_front_end.h"
 #include "support/virtual_run.h"

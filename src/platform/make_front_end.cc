@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/pipe_front_end.h"
-#include "platform/terminal_front_end.h"
+#include "platform/pipe/pipe_front_end.h"
+#include "platform/terminal/terminal_front_end.h"
 
 namespace platform {
 namespace {

@@ -1,11 +1,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/argument_text.h"
-#include "platform/files.h"
-#include "platform/folder_table.h"
+#include "platform/files/argument_text.h"
+#include "platform/files/files.h"
+#include "platform/files/folder_table.h"
 #include "platform/make_front_end.h"
-#include "platform/prepare_process.h"
+#include "platform/process/prepare_process.h"
 #include "run/run_program.h"
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 
 #include "conversion/convert_tracks.h"
 #include "image/write_image.h"
-#include "platform/program_exit.h"
+#include "platform/process/program_exit.h"
 #include "support/phase_fixture.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "platform/front_end.h"
-#include "platform/program_exit.h"
+#include "platform/process/program_exit.h"
 
 // Runs the converter on a front end until the program ends, however it ends,
 // and tells how. The exit code is 0 in every case.

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "model/input_path.h"
-#include "platform/argument_text.h"
-#include "platform/folder_table.h"
+#include "platform/files/argument_text.h"
+#include "platform/files/folder_table.h"
 #include "support/virtual_run.h"
 
 namespace {

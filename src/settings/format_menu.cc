@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/formats.h"
-#include "platform/number_text.h"
+#include "platform/screen/number_text.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "model/track_list.h"
-#include "platform/keys.h"
-#include "platform/program_exit.h"
+#include "platform/keys/keys.h"
+#include "platform/process/program_exit.h"
 #include "support/recording_front_end.h"
 
 namespace {

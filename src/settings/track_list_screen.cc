@@ -6,8 +6,8 @@
 #include <string>
 
 #include "model/track_sizes.h"
-#include "platform/keys.h"
-#include "platform/number_text.h"
+#include "platform/keys/keys.h"
+#include "platform/screen/number_text.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "model/input_path.h"
 #include "model/track_sizes.h"
-#include "platform/number_text.h"
+#include "platform/screen/number_text.h"
 #include "wav/wav_header.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/program_exit.h"
-#include "platform/text_screen.h"
+#include "platform/process/program_exit.h"
+#include "platform/screen/text_screen.h"
 #include "run/run_converter.h"
 #include "support/memory_files.h"
 #include "support/phase_fixture.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
 #include "support/virtual_front_end.h"
 
 namespace test_support {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/front_end.h"
-#include "platform/keys.h"
-#include "platform/text_screen.h"
+#include "platform/keys/keys.h"
+#include "platform/screen/text_screen.h"
 
 namespace platform {
 

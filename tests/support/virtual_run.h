@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_exit.h"
-#include "platform/text_screen.h"
+#include "platform/process/program_exit.h"
+#include "platform/screen/text_screen.h"
 #include "support/virtual_front_end.h"
 
 namespace test_support {
