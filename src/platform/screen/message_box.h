@@ -1,8 +1,6 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,20 +8,6 @@
 #include "platform/screen/text_screen.h"
 
 namespace platform {
-
-// A place of the picture as shown: a character one column wide and its colours.
-struct shown_cell {
-  char32_t glyph = U' ';
-  uint8_t foreground = normal_foreground;
-  uint8_t background = normal_background;
-  bool operator==(const shown_cell&) const = default;
-};
-
-// One picture of the screen: rows and columns counting from 0.
-using frame = std::array<std::array<shown_cell, screen_columns>, screen_rows>;
-
-// The screen as its code page 437 glyphs.
-frame frame_of(const text_screen& screen);
 
 // A box drawn over the screen: the title in its top border, the text, and
 // under it the hint which keys answer the box. Texts are characters as shown,
@@ -48,8 +32,5 @@ inline constexpr std::u32string_view yes_no_hint = U"Y / Enter = Yes      N = No
 // path leaves room for the message and the question under it; only a text of
 // too many short lines is cut at its end. A long title is cut.
 message_box make_box(std::u32string_view title, std::u32string_view text, std::u32string_view hint);
-
-// Draws the box in the middle of the picture.
-void overlay_box(frame& cells, const message_box& box);
 
 }  // namespace platform

@@ -25,6 +25,7 @@
 #include "platform/screen/message_box.h"
 #include "platform/terminal/curses_wide.h"
 #include "platform/terminal/resize_signal.h"
+#include "platform/terminal/screen_picture.h"
 #include "platform/terminal/terminal_colours.h"
 #include "platform/terminal/terminal_restore.h"
 
