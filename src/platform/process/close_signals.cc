@@ -1,39 +1,26 @@
 #include "platform/process/close_signals.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <csignal>
 #include <initializer_list>
+
+#include "platform/process/signal_wake.h"
 
 namespace platform {
 namespace {
 
 volatile std::sig_atomic_t close_flag = 0;
-// Written to by the handler, so that a wait that began just before the signal
-// (too late to see the flag, too early to be interrupted) still wakes.
-int wake_pipe[2] = {-1, -1};
-
-void wake_waiters() {
-  if (wake_pipe[1] < 0) return;
-  const int saved_errno = errno;
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t ignored = ::write(wake_pipe[1], &byte, 1);
-  errno = saved_errno;
-}
+// Stays readable once a close signal came: every later wait wakes at once.
+signal_wake_pipe close_wake;
 
 extern "C" void on_close_signal(int) {
   close_flag = 1;
-  wake_waiters();
+  close_wake.wake();
 }
 
 }  // namespace
 
 void install_close_signals() {
-  if (wake_pipe[0] < 0 && ::pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
-    wake_pipe[0] = wake_pipe[1] = -1;  // then only the flag and EINTR tell
-  }
+  close_wake.open();
   struct sigaction action {};
   action.sa_handler = on_close_signal;
   sigemptyset(&action.sa_mask);
@@ -52,12 +39,12 @@ bool close_requested() {
 }
 
 int close_signal_descriptor() {
-  return wake_pipe[0];
+  return close_wake.descriptor();
 }
 
 void request_close() {
   close_flag = 1;
-  wake_waiters();
+  close_wake.wake();
 }
 
 }  // namespace platform

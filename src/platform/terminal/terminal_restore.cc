@@ -13,6 +13,7 @@
 #include <exception>
 #include <initializer_list>
 
+#include "platform/process/signal_wake.h"
 #include "platform/terminal/curses_wide.h"
 
 namespace platform {
@@ -74,14 +75,7 @@ void leave_curses_in_signal_handler() {
 
 void call_previous_action(const struct sigaction& previous, int number, siginfo_t* info,
                           void* context) {
-  if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr) {
-    previous.sa_sigaction(number, info, context);
-    return;
-  }
-  if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
-    previous.sa_handler(number);
-    return;
-  }
+  if (pass_to_previous_action(previous, number, info, context)) return;
   signal(number, SIG_DFL);
   raise(number);
 }
