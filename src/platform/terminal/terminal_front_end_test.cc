@@ -22,6 +22,7 @@
 #include "platform/process/close_signals.h"
 #include "platform/screen/text_screen.h"
 #include "support/pseudo_terminal.h"
+#include "support/read_count.h"
 #include "support/scoped_locale.h"
 #include "support/thread_state.h"
 #include "support/typist.h"
