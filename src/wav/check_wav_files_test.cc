@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -492,11 +493,14 @@ TEST(check_wav_files, a_header_read_that_fails_part_way_has_no_effect) {
   front.script_answers({true});
   front.script_keys({"x"});
   platform::host sys(front, "\\music\\first.wav \\music\\damaged.wav", files);
+  // The run ends by the answered prompt; a run that returns normally fails here.
+  std::optional<platform::end_reason> reason;
   try {
     run_converter(sys);
   } catch (const platform::program_exit& end) {
-    EXPECT_EQ(end.reason, platform::end_reason::prompt_answered);
+    reason = end.reason;
   }
+  EXPECT_EQ(reason, platform::end_reason::prompt_answered);
   ASSERT_EQ(front.error_boxes().size(), 1u);
   EXPECT_EQ(front.error_boxes()[0].title, "Unhandled Error #75");
   EXPECT_EQ(screen_of(front.final_screen()), fault_screen(fault_a));

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "support/expected_image.h"
-#include "support/process_run.h"
+#include "support/read_count.h"
+#include "support/sleeping_call.h"
 #include "support/tmux_session.h"
 #include "support/virtual_run.h"
 

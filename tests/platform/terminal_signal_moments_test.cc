@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "support/process_run.h"
+#include "support/sleeping_call.h"
 #include "support/system_call_gate.h"
 #include "support/virtual_run.h"
 

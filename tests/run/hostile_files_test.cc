@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/expected_image.h"
+#include "support/live_run.h"
 #include "support/process_run.h"
 #include "support/virtual_run.h"
 

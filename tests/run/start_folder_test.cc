@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/expected_image.h"
+#include "support/proc_hiding.h"
 #include "support/process_run.h"
 #include "support/virtual_run.h"
 

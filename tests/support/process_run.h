@@ -29,12 +29,9 @@ struct process_options {
   std::string input_when_waiting;
   int signal_when_waiting = 0;  // this signal at that moment instead (SIGTERM, say)
   // In a mount namespace of its own with an empty /proc, as in a bare
-  // container; see proc_can_be_hidden.
+  // container; see proc_can_be_hidden in proc_hiding.h.
   bool proc_hidden = false;
 };
-
-// False where the system allows no user and mount namespaces to hide /proc.
-bool proc_can_be_hidden();
 
 struct process_result {
   int exit_code = -1;  // -1 when it did not exit normally
@@ -46,14 +43,6 @@ struct process_result {
   std::vector<std::string> rows() const;
 };
 
-// True while the process sleeps in a poll (or ppoll) without a time limit:
-// nothing but what it polls for (a key, a resize, a signal's pipe) wakes it.
-bool asleep_until_input(pid_t process);
-
-// How many bytes the process has taken with its reads so far (its "rchar");
-// -1 when it cannot be read.
-long long bytes_read_by(pid_t process);
-
 // In a child process: every signal at its default and none blocked, as a
 // shell starts a program.
 void default_signal_dispositions();
@@ -62,39 +51,12 @@ void default_signal_dispositions();
 // signal at its default.
 [[noreturn]] void exec_converter(const std::vector<std::string>& arguments);
 
+// Forks the real program with its three pipes, every option applied; leaves
+// the test's ends in in[1], out[0], err[0].
+pid_t start_child(const std::vector<std::string>& arguments, const process_options& options,
+                  int (&in)[2], int (&out)[2], int (&err)[2]);
+
 process_result run_program_binary(const std::vector<std::string>& arguments,
                                   const std::string& input, const process_options& options = {});
-
-// A run of the real program that the test talks to while it runs: keys are
-// typed a few at a time, and the test waits for the states it needs.
-class live_run {
- public:
-  explicit live_run(const std::vector<std::string>& arguments, const process_options& options = {});
-  ~live_run();
-  live_run(const live_run&) = delete;
-  live_run& operator=(const live_run&) = delete;
-
-  void type(const std::string& keys);
-  // Waits until the program has taken every key typed so far off its input.
-  bool wait_until_keys_taken();
-  // Waits until the program's standard error holds the text.
-  bool wait_for_message(const std::string& text);
-  // Ends the input, waits for the end of the program and gives what it wrote.
-  process_result finish();
-
- private:
-  bool waited_too_long() const;
-  // Takes what the program wrote to standard error; false once it ended.
-  bool gather_messages(int wait_ms);
-
-  process_options options_;
-  pid_t child_ = -1;
-  int in_ = -1;
-  int out_ = -1;
-  int err_ = -1;
-  std::string err_text_;
-  bool err_ended_ = false;
-  long long started_ms_ = 0;
-};
 
 }  // namespace test_support

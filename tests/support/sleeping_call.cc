@@ -22,4 +22,16 @@ bool poll_without_time_limit(const sleeping_call& call) {
   return call.number == SYS_ppoll && limit == 0;
 }
 
+bool asleep_until_input(pid_t process) {
+  const std::optional<sleeping_call> call = sleeping_in(process);
+  return call && poll_without_time_limit(*call);
+}
+
+bool blocked_reading_standard_input(pid_t process) {
+  const std::optional<sleeping_call> call = sleeping_in(process);
+  if (!call) return false;
+  if (call->number == SYS_read) return call->first == "0x0";
+  return poll_without_time_limit(*call);
+}
+
 }  // namespace test_support

@@ -24,4 +24,13 @@ std::optional<sleeping_call> sleeping_in(pid_t process);
 // is the int -1, of which only the register's low 32 bits count.
 bool poll_without_time_limit(const sleeping_call& call);
 
+// True while the process sleeps in a poll (or ppoll) without a time limit:
+// nothing but what it polls for (a key, a resize, a signal's pipe) wakes it.
+bool asleep_until_input(pid_t process);
+
+// Blocked in the read of standard input (a read of a pipe sleeps only when
+// the pipe is empty), or in the wait for it: the pipe front end waits in a
+// poll of its input without a time limit.
+bool blocked_reading_standard_input(pid_t process);
+
 }  // namespace test_support

@@ -21,14 +21,4 @@ char thread_state(pid_t thread) {
                                                                             : line[end_of_name + 2];
 }
 
-long long bytes_read_by_thread(pid_t thread) {
-  std::ifstream io("/proc/self/task/" + std::to_string(thread) + "/io");
-  std::string field;
-  long long count = -1;
-  while (io >> field >> count) {
-    if (field == "rchar:") return count;
-  }
-  return -1;
-}
-
 }  // namespace test_support

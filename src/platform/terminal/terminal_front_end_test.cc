@@ -1,10 +1,7 @@
 #include "platform/terminal/terminal_front_end.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <pthread.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,8 +12,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
-#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -26,7 +21,11 @@
 #include "platform/keys/keys.h"
 #include "platform/process/close_signals.h"
 #include "platform/screen/text_screen.h"
+#include "support/pseudo_terminal.h"
+#include "support/read_count.h"
+#include "support/scoped_locale.h"
 #include "support/thread_state.h"
+#include "support/typist.h"
 
 // ncurses never frees what a failed newterm allocated; not ours to fix.
 extern "C" const char* __lsan_default_suppressions() {
@@ -39,168 +38,11 @@ namespace platform {
 namespace {
 
 using test_support::bytes_read_by_thread;
+using test_support::pseudo_terminal;
+using test_support::scoped_locale;
 using test_support::this_thread_id;
 using test_support::thread_state;
-
-using namespace std::chrono_literals;
-
-constexpr auto patience = 5s;
-
-// Sets LC_ALL in the environment for the front end's setlocale, and puts
-// environment and character set back afterwards.
-class scoped_locale {
- public:
-  explicit scoped_locale(const char* value) {
-    if (const char* old = std::getenv("LC_ALL")) saved_env_ = old;
-    saved_locale_ = std::setlocale(LC_CTYPE, nullptr);
-    setenv("LC_ALL", value, 1);
-  }
-  ~scoped_locale() {
-    if (saved_env_) {
-      setenv("LC_ALL", saved_env_->c_str(), 1);
-    } else {
-      unsetenv("LC_ALL");
-    }
-    std::setlocale(LC_CTYPE, saved_locale_.c_str());
-  }
-
- private:
-  std::optional<std::string> saved_env_;
-  std::string saved_locale_;
-};
-
-class pseudo_terminal {
- public:
-  pseudo_terminal(int columns, int rows) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) std::abort();
-    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-    if (slave_ < 0) std::abort();
-    winsize size{};
-    size.ws_col = static_cast<unsigned short>(columns);
-    size.ws_row = static_cast<unsigned short>(rows);
-    ioctl(master_, TIOCSWINSZ, &size);
-    output_ = fdopen(dup(slave_), "w");
-    input_ = fdopen(dup(slave_), "r");
-    // Death tests fork while the reader runs: it must hold no lock of the
-    // runtime then. So it is past its start-up before the constructor returns,
-    // and gathers into room taken in advance rather than allocating.
-    sent_.reserve(1 << 20);
-    reader_ = std::thread([this] { drain(); });
-    while (!reading_) std::this_thread::yield();
-  }
-  ~pseudo_terminal() {
-    stop_reading();
-    std::fclose(output_);
-    std::fclose(input_);
-    close(slave_);
-    if (master_ >= 0) close(master_);
-  }
-
-  // As when the terminal emulator is killed: the master side closes. The
-  // program side is no controlling terminal, so no SIGHUP comes.
-  void hang_up() {
-    stop_reading();
-    close(master_);
-    master_ = -1;
-  }
-
-  // A new size, told as a terminal tells its controlling process.
-  void resize(int columns, int rows) {
-    winsize size{};
-    size.ws_col = static_cast<unsigned short>(columns);
-    size.ws_row = static_cast<unsigned short>(rows);
-    ioctl(master_, TIOCSWINSZ, &size);
-    raise(SIGWINCH);
-  }
-
-  // Waits until the program side has read everything typed.
-  bool wait_until_read() {
-    return wait_until([&] {
-      int waiting = 0;
-      ioctl(slave_, FIONREAD, &waiting);
-      return waiting == 0;
-    });
-  }
-
-  std::FILE* output() const { return output_; }
-  std::FILE* input() const { return input_; }
-
-  // Types bytes, as while the front end is reading.
-  void type(const std::string& bytes) {
-    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-      std::abort();
-    }
-  }
-  // Types bytes and waits until the program side can read all of them.
-  void type_and_settle(const std::string& bytes) {
-    int before = 0;
-    ioctl(slave_, FIONREAD, &before);
-    type(bytes);
-    wait_until([&] {
-      int waiting = 0;
-      ioctl(slave_, FIONREAD, &waiting);
-      return waiting >= before + static_cast<int>(bytes.size());
-    });
-  }
-
-  std::string sent() {
-    std::lock_guard lock(mutex_);
-    return sent_;
-  }
-  bool wait_for_sent(const std::string& text) {
-    return wait_until([&] { return sent().find(text) != std::string::npos; });
-  }
-  void forget_sent() {
-    std::lock_guard lock(mutex_);
-    sent_.clear();
-  }
-
-  termios modes() const {
-    termios modes{};
-    tcgetattr(slave_, &modes);
-    return modes;
-  }
-
-  static bool wait_until(const std::function<bool()>& done) {
-    const auto give_up = std::chrono::steady_clock::now() + patience;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > give_up) return false;
-      std::this_thread::sleep_for(2ms);
-    }
-    return true;
-  }
-
- private:
-  void stop_reading() {
-    if (!reader_.joinable()) return;
-    stop_ = true;
-    reader_.join();
-  }
-
-  void drain() {
-    char buffer[4096];
-    reading_ = true;
-    while (!stop_) {
-      pollfd ready{master_, POLLIN, 0};
-      if (poll(&ready, 1, 10) <= 0) continue;
-      const ssize_t count = read(master_, buffer, sizeof buffer);
-      if (count <= 0) continue;
-      std::lock_guard lock(mutex_);
-      sent_.append(buffer, static_cast<size_t>(count));
-    }
-  }
-
-  int master_ = -1;
-  int slave_ = -1;
-  std::FILE* output_ = nullptr;
-  std::FILE* input_ = nullptr;
-  std::thread reader_;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> reading_{false};
-  std::mutex mutex_;
-  std::string sent_;
-};
+using test_support::typist;
 
 std::unique_ptr<front_end> open_front_end(pseudo_terminal& terminal,
                                           const char* type = "xterm-256color") {
@@ -209,44 +51,6 @@ std::unique_ptr<front_end> open_front_end(pseudo_terminal& terminal,
   EXPECT_NE(front, nullptr) << why_not;
   return front;
 }
-
-// Types keys for a call on the test's thread that waits for them, once
-// `awaited` went out. When it does not come in time the keys are typed all
-// the same, and again until the call returned (keys typed before the call
-// looked may count as typed ahead): a slow machine fails the test rather than
-// leaving the call waiting for ever.
-class typist {
- public:
-  typist(pseudo_terminal& terminal, std::string awaited, std::function<void()> type_keys)
-      : typist(
-            terminal, [&terminal, awaited] { return terminal.wait_for_sent(awaited); },
-            std::move(type_keys)) {}
-  // The same once `ready` returns, true when the state the keys are for came.
-  typist(pseudo_terminal& terminal, std::function<bool()> ready, std::function<void()> type_keys)
-      : thread_([this, &terminal, ready = std::move(ready), type_keys = std::move(type_keys)] {
-          saw_it_ = ready();
-          type_keys();
-          while (!saw_it_ && !call_returned_) {
-            terminal.wait_until_read();
-            if (!call_returned_) type_keys();
-          }
-        }) {}
-  ~typist() { finish(); }
-  typist(const typist&) = delete;
-  typist& operator=(const typist&) = delete;
-
-  // The call returned; true when the awaited state came before the keys were typed.
-  bool finish() {
-    call_returned_ = true;
-    if (thread_.joinable()) thread_.join();
-    return saw_it_;
-  }
-
- private:
-  std::atomic<bool> saw_it_{false};
-  std::atomic<bool> call_returned_{false};
-  std::thread thread_;  // last: it starts once the flags are there
-};
 
 // All keys the front end hands out for what was typed.
 std::vector<std::string> keys_for(const std::string& typed, const char* type = "xterm-256color") {
