@@ -27,8 +27,6 @@ using test_support::ramp;
 using test_support::scratch_folder;
 using test_support::tmux_server;
 
-using test_support::conversion_patience;
-
 const std::string format_question = "In welches Format sollen die 8 Bit-Tracks";
 const std::string table_question = "Welche Mahoney-Tabelle soll verwendet werden ?";
 
@@ -112,12 +110,7 @@ TEST_P(terminal_key_bytes_in_tmux, only_the_digits_typed_as_answers_answer) {
   for (const key_step& step : plan.at_table) {
     ASSERT_TRUE(type_step(server, program, step)) << joined(server.rows());
   }
-  ASSERT_TRUE(server.wait_for_screen(
-      [](const std::vector<std::string>& rows) {
-        return !rows.empty() && rows.back() == "Press any key to continue";
-      },
-      conversion_patience))
-      << joined(server.rows());
+  ASSERT_TRUE(server.wait_for_closing_prompt()) << joined(server.rows());
   const std::string shown = joined(server.rows());
   server.keys({"x"});
   EXPECT_EQ(server.wait_for_exit(), std::optional<int>(0)) << shown;

@@ -20,8 +20,6 @@ using test_support::ramp;
 using test_support::scratch_folder;
 using test_support::tmux_server;
 
-using test_support::conversion_patience;
-
 // Keys whose sequences hold digits, as tmux sends them whatever the terminal type.
 void type_keys_that_answer_nothing(tmux_server& server) {
   server.keys(
@@ -51,12 +49,7 @@ TEST_P(terminal_sequences_in_tmux, keys_the_terminal_type_does_not_describe_answ
   ASSERT_TRUE(server.wait_for_text("Welche Mahoney-Tabelle")) << joined(server.rows());
   type_keys_that_answer_nothing(server);
   server.keys({"3"});
-  ASSERT_TRUE(server.wait_for_screen(
-      [](const std::vector<std::string>& rows) {
-        return !rows.empty() && rows.back() == "Press any key to continue";
-      },
-      conversion_patience))
-      << joined(server.rows());
+  ASSERT_TRUE(server.wait_for_closing_prompt()) << joined(server.rows());
   const std::string shown = joined(server.rows());
   server.keys({"x"});
   EXPECT_EQ(server.wait_for_exit(), std::optional<int>(0)) << shown;

@@ -164,6 +164,14 @@ bool tmux_server::wait_for_box_text(const std::string& expected) {
   });
 }
 
+bool tmux_server::wait_for_closing_prompt() {
+  return wait_for_screen(
+      [](const std::vector<std::string>& lines) {
+        return !lines.empty() && lines.back() == "Press any key to continue";
+      },
+      conversion_patience);
+}
+
 bool tmux_server::wait_for_screen(const std::function<bool(const std::vector<std::string>&)>& shows,
                                   std::chrono::milliseconds patience) {
   return wait_until([&] { return shows(rows()); }, patience);

@@ -68,6 +68,8 @@ class tmux_server {
   bool wait_for_text(const std::string& expected);
   // Waits until the text stands in a box, maybe wrapped (see box_text).
   bool wait_for_box_text(const std::string& expected);
+  // Waits, as long as a conversion may take, for the closing prompt in the last row.
+  bool wait_for_closing_prompt();
   // Waits until the pane's rows satisfy `shows`.
   bool wait_for_screen(const std::function<bool(const std::vector<std::string>&)>& shows,
                        std::chrono::milliseconds patience = tmux_patience);
